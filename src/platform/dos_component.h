@@ -1,0 +1,38 @@
+// One component of a DOS path in its 8.3 form, built a character at a time. The file-name
+// normalisation builds every component of a name with it, and the host file layer puts host
+// directory entries through it to find the entry a DOS component names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavronel::platform {
+
+class DosComponent {
+ public:
+  enum class Outcome {
+    kTaken,    // the character (and any '.' put in before it) was appended
+    kDropped,  // an extension character past the third, dropped without error
+    kBadName,  // the character breaks a rule: the name is bad (error 64)
+  };
+
+  // Adds one character that is not a separator; a-z are raised to A-Z.
+  Outcome Add(char character);
+
+  const std::string& Text() const { return text_; }
+  bool IsDot() const { return text_ == "."; }
+  bool IsDotDot() const { return text_ == ".."; }
+  bool HasWildcard() const { return wildcard_; }
+
+ private:
+  std::string text_;
+  bool wildcard_ = false;
+  // ... whatever else the rules need (extension started, extension length)
+};
+
+// The DOS component that a host directory entry stands for, or none when the host name breaks
+// the component rules (or is "." or "..").
+std::optional<std::string> DosFormOf(std::string_view hostName);
+
+}  // namespace kavronel::platform
