@@ -64,8 +64,8 @@ class FullName {
 
   void Add(char character) {
     if (IsSeparator(character)) {
-      EndComponent();
-      text_ += character;
+      // A dot component goes together with its separator.
+      if (EndComponent()) text_ += character;
     } else if (component_.Add(character) == DosComponent::Outcome::kBadName) {
       RaiseError(kBadFileName);
     }
@@ -81,15 +81,17 @@ class FullName {
  private:
   static constexpr std::size_t kRootLength = 3;  // "C:\"
 
-  // text_ ends in the separator before the component.
-  void EndComponent() {
+  // text_ ends in the separator before the component. Tells whether the component stays.
+  bool EndComponent() {
+    bool stays = !component_.IsDot() && !component_.IsDotDot();
     if (component_.IsDotDot()) {
       if (text_.size() == kRootLength) RaiseError(kBadFileName);
       text_.resize(text_.find_last_of("\\/", text_.size() - 2) + 1);
-    } else if (!component_.IsDot()) {
+    } else if (stays) {
       text_ += component_.Text();
     }
     component_ = DosComponent();
+    return stays;
   }
 
   std::string text_;
