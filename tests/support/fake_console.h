@@ -1,10 +1,12 @@
-// A console whose standard output is a list of the writes made to it, one entry per write call.
+// A console whose standard output is a list of the writes made to it, one entry per write call,
+// with a keyboard that logs what was asked of it and signal handlers that can be refused.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -22,6 +24,20 @@ class FakeConsole : public platform::Console {
     return found->second;
   }
 
+  platform::SystemVersion Version() override { return version; }
+  bool InstallRunHandlers() override {
+    handlersInstalled = !refuseHandlers;
+    return handlersInstalled;
+  }
+  void RemoveRunHandlers() override { handlersInstalled = false; }
+  bool TakeDivisionFault() override { return std::exchange(divisionFault, false); }
+  void Pause() override { keyboard.push_back("pause"); }
+  void DiscardPendingInput() override { keyboard.push_back("discard"); }
+  void ReadKey() override {
+    keyboard.push_back("key");
+    outputAtKey = Output();
+  }
+
   // Everything written to standard output, in order.
   std::string Output() const {
     std::string all;
@@ -33,6 +49,12 @@ class FakeConsole : public platform::Console {
   bool outputIsConsole = false;
   std::vector<std::string> writes;
   std::map<std::string, std::string> environment;
+  platform::SystemVersion version{5, 0};
+  bool refuseHandlers = false;
+  bool handlersInstalled = false;
+  bool divisionFault = false;  // one caught, waiting to be taken
+  std::vector<std::string> keyboard;
+  std::string outputAtKey;  // what standard output held when the key was read
 };
 
 }  // namespace kavronel::fake
