@@ -102,6 +102,16 @@ TEST_F(TextFilesTest, DosOpenErrorsGiveTheirRunTimeErrors) {
   }
 }
 
+TEST_F(TextFilesTest, MissingFilesAndMissingDirectories) {
+  dos.AddDirectory("C:\\TEMP\\SUB");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:\\TEMP\\NO.TXT", 1); }), kFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:\\NODIR\\NO.TXT", 1); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { files.OpenForOutput("C:\\NODIR\\NO.TXT", 1); }), kPathNotFound);
+  EXPECT_EQ(dos.CountOf(Call::kCreate), 0u);
+  files.OpenForOutput("C:\\TEMP\\SUB\\NEW.TXT", 1);
+  EXPECT_EQ(dos.Contents("C:\\TEMP\\SUB\\NEW.TXT"), "");
+}
+
 TEST_F(TextFilesTest, MissingOutputFileIsCreatedClosedAndOpenedAgain) {
   files.OpenForOutput("C:\\OUT.TXT", 2);
   EXPECT_EQ(dos.Log(), (std::vector{Call::kFreeSpace, Call::kOpen, Call::kCreate, Call::kClose,
