@@ -103,9 +103,10 @@ void ScreenOutput::Control(char code) {
       video_.Bell();
       break;
     case kTab:
+      // A screen narrower than one tab stop has no stop but its right edge.
       do {
         Draw(" ");
-      } while (column_ % kTabStop != 0);
+      } while (column_ % kTabStop != 0 && (width_ >= kTabStop || column_ < width_));
       break;
     case kLineFeed:
     case kCarriageReturn:
