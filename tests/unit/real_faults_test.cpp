@@ -1,0 +1,274 @@
+// The built program against real faults: a disk that fills, files and drives it may not write,
+// standard output that takes nothing, and signals while it converts and while it waits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/output_run.h"
+#include "support/pty_run.h"
+#include "support/run_binary.h"
+#include "support/temp_drive.h"
+
+namespace kavronel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kModulePath = "LIBS/MATHX.BAS";
+
+std::string ExportName(int i) { return "Export" + std::to_string(10000 + i); }
+
+// A listing of count exports, with or without the empty item that ends them.
+std::string Listing(int count, bool endItem = true) {
+  std::string text = DosLines(
+      {"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
+  for (int i = 0; i < count; ++i) text += "1 0 " + ExportName(i) + " (A000)\r\n";
+  if (endItem) text += "\r\n";
+  return text;
+}
+
+std::string Module(int count) {
+  std::string module = "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n";
+  for (int i = 0; i < count; ++i) {
+    module += "Declare Sub " + ExportName(i) + " Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n";
+  }
+  return module;
+}
+
+struct Report {
+  std::string text;
+  std::string position;
+};
+
+std::vector<Report> ReportsIn(const std::string& output) {
+  static const std::regex kReport(
+      "\r\n([^\r\n]*) in module KAVRONEL at address [0-9A-F]{4}:([0-9A-F]{4})\r\n");
+  std::vector<Report> reports;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
+       it != std::sregex_iterator(); ++it) {
+    reports.push_back({(*it)[1], (*it)[2]});
+  }
+  return reports;
+}
+
+class RealFaults : public ::testing::Test {
+ protected:
+  void SetUp() override { drive_.MakeDirectory("LIBS"); }
+  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
+  TempDrive drive_;
+};
+
+// The module keeps exactly what the disk took: every block before the one that did not fit, and
+// the part of it that did.
+TEST_F(RealFaults, FileSizeLimitIsDiskFullAndKeepsWhatWasWritten) {
+  constexpr int kExports = 40;
+  drive_.WriteListing(Listing(kExports));
+  const std::string module = Module(kExports);
+  ASSERT_GT(module.size(), 1536u);
+  const long atTheClose = static_cast<long>(module.size()) - 5;  // the last block, at the close
+  std::vector<std::string> positions;
+  for (long limit : {0L, 512L, 1024L, 700L, atTheClose}) {
+    SCOPED_TRACE(limit);
+    // Standard output is a pipe: a file would be held to the limit as well.
+    const RunResult result = RunKavronelThroughPipe({drive_.Root(), {}, limit});
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.signal, 0);
+    const std::vector<Report> reports = ReportsIn(result.output);
+    ASSERT_EQ(reports.size(), 1u) << result.output;
+    EXPECT_EQ(reports[0].text, "Disk full");
+    EXPECT_TRUE(result.output.ends_with(reports[0].position + "\r\n"));
+    positions.push_back(reports[0].position);
+    EXPECT_EQ(drive_.ReadFile(kModulePath), module.substr(0, static_cast<std::size_t>(limit)));
+  }
+  // The last write-out fails in the closing call, the others in a printing call.
+  for (std::size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_NE(positions[i], positions.back());
+}
+
+TEST_F(RealFaults, ReadOnlyModuleIsAnAccessErrorAndStaysAsItWas) {
+  drive_.WriteListing(Listing(3));
+  drive_.WriteFile(kModulePath, "old contents");
+  ASSERT_EQ(chmod(drive_.PathOf(kModulePath).c_str(), 0444), 0);
+  const RunResult result = RunKavronel(Options());
+  EXPECT_EQ(result.exitStatus, 255);
+  const std::vector<Report> reports = ReportsIn(result.output);
+  ASSERT_EQ(reports.size(), 1u) << result.output;
+  EXPECT_EQ(reports[0].text, "Path/File access error");
+  EXPECT_EQ(drive_.ReadFile(kModulePath), "old contents");
+}
+
+// A drive mounted read-only is a write-protected disk, whether the module is new or old.
+TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
+  if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount needs root";
+  drive_.WriteListing(Listing(3));
+  TempDrive mountPoint;
+  const std::string target = mountPoint.Root();
+  if (mount(drive_.Root().c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "bind mount refused: " << std::strerror(errno);
+  }
+  if (mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    const int error = errno;
+    umount2(target.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "read-only remount refused: " << std::strerror(error);
+  }
+  for (bool moduleExists : {false, true}) {
+    SCOPED_TRACE(moduleExists);
+    if (moduleExists) drive_.WriteFile(kModulePath, "old contents");
+    const RunResult result = RunKavronel({target, {}, std::nullopt});
+    EXPECT_EQ(result.exitStatus, 255);
+    const std::vector<Report> reports = ReportsIn(result.output);
+    ASSERT_EQ(reports.size(), 1u) << result.output;
+    EXPECT_EQ(reports[0].text, "Permission denied");
+    EXPECT_TRUE(result.output.starts_with("C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX\r\n"));
+    if (moduleExists) {
+      EXPECT_EQ(drive_.ReadFile(kModulePath), "old contents");
+    } else {
+      EXPECT_FALSE(drive_.Exists(kModulePath));
+    }
+  }
+  umount2(target.c_str(), MNT_DETACH);
+}
+
+// Standard output that takes nothing changes nothing else: the module is written whole and the
+// run ends with its own status.
+TEST_F(RealFaults, OutputThatTakesNothingLeavesTheRunAlone) {
+  struct Output {
+    const char* name;
+    std::function<int()> open;  // gives the descriptor for standard output
+  };
+  const Output outputs[] = {
+      {"closed pipe",
+       [] {
+         int ends[2];
+         if (pipe(ends) != 0) return -1;
+         close(ends[0]);
+         return ends[1];
+       }},
+      {"/dev/full", [] { return open("/dev/full", O_WRONLY); }},
+  };
+  for (const Output& output : outputs) {
+    for (bool endItem : {true, false}) {
+      SCOPED_TRACE(std::string(output.name) + (endItem ? ", complete" : ", no end item"));
+      drive_.WriteListing(Listing(200, endItem));
+      const int descriptor = output.open();
+      ASSERT_GE(descriptor, 0);
+      const RunResult result = RunKavronelWithOutput(Options(), descriptor);
+      close(descriptor);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exitStatus, endItem ? 0 : 255);
+      EXPECT_EQ(drive_.ReadFile(kModulePath), Module(200));
+    }
+  }
+}
+
+// Interrupt keys pressed while the conversion runs are ignored: it ends as it would without.
+TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
+  constexpr int kExports = 30000;
+  drive_.WriteListing(Listing(kExports));
+  const std::string module = Module(kExports);
+  const int devNull = open("/dev/null", O_WRONLY);
+  ASSERT_GE(devNull, 0);
+  int sent = 0;
+  bool caught = false;
+  const RunResult result = RunKavronelWithOutput(Options(), devNull, [&](pid_t pid) {
+    if (!caught) {
+      caught = CatchesSignal(pid, SIGINT) && CatchesSignal(pid, SIGQUIT);
+      return true;
+    }
+    // Only while the module is being written: the handlers are put back just before the end.
+    struct stat status {};
+    if (stat(drive_.PathOf(kModulePath).c_str(), &status) == 0 &&
+        static_cast<std::size_t>(status.st_size) > module.size() / 2) {
+      return false;
+    }
+    kill(pid, sent % 2 == 0 ? SIGINT : SIGQUIT);
+    ++sent;
+    usleep(200);
+    return true;
+  });
+  close(devNull);
+  EXPECT_GT(sent, 0) << "the run ended before an interrupt could reach it";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(drive_.ReadFile(kModulePath), module);
+}
+
+constexpr const char* kPrompt = "Hit any key to return to system";
+
+bool ShowsPrompt(const fake::VtermScreen& screen) {
+  for (int row = 1; row <= PtyRun::kRows; ++row) {
+    if (screen.TrimmedRowText(row) == kPrompt) return true;
+  }
+  return false;
+}
+
+// Whether a line feed on the last row scrolls the whole screen, as it does once the program's
+// scroll region (the text area) is gone. The probe is fed to the emulated terminal after the
+// program has ended, so it changes nothing the test has still to read.
+bool ScrollsTheWholeScreen(const fake::VtermScreen& ended) {
+  auto& screen = const_cast<fake::VtermScreen&>(ended);
+  screen.Feed("\x1b[" + std::to_string(PtyRun::kRows) + ";1H\x1b[2Kprobe\n");
+  return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
+}
+
+class TerminalFaults : public RealFaults {};
+
+TEST_F(TerminalFaults, InterruptSignalAtTheKeyPromptKeepsItWaiting) {
+  PtyRun run(Options());  // no listing: a failure, then the prompt
+  ASSERT_TRUE(run.WaitFor(ShowsPrompt));
+  ASSERT_TRUE(run.StillRunningAfter(200ms));
+  run.Signal(SIGINT);
+  run.Signal(SIGQUIT);
+  ASSERT_TRUE(run.StillRunningAfter(300ms)) << "the interrupt ended the wait";
+  run.Type("k");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+// A request to end the process, at the prompt or in the middle of drawing the names, hands the
+// terminal back whole: cursor shown, scroll region gone, echo and line editing back.
+class TerminalSignals : public RealFaults,
+                        public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(TerminalSignals, HandTheTerminalBack) {
+  const auto [signal, atThePrompt] = GetParam();
+  if (!atThePrompt) drive_.WriteListing(Listing(20000));
+  PtyRun run(Options());
+  if (atThePrompt) {
+    ASSERT_TRUE(run.WaitFor(ShowsPrompt));
+    ASSERT_TRUE(run.StillRunningAfter(200ms));
+  } else {
+    ASSERT_TRUE(run.WaitFor([](const fake::VtermScreen& screen) {
+      return screen.TrimmedRowText(PtyRun::kRows - 1).starts_with(ExportName(0).substr(0, 7));
+    }));
+    ASSERT_FALSE(run.TerminalEchoes()) << "the run keeps typed keys off the screen";
+  }
+  run.Signal(signal);
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.signal, signal);
+  EXPECT_TRUE(run.Screen().CursorVisible());
+  EXPECT_TRUE(run.TerminalEchoes());
+  EXPECT_TRUE(ScrollsTheWholeScreen(run.Screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
+                         ::testing::Combine(::testing::Values(SIGTERM, SIGHUP), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == SIGTERM ? "Term"
+                                                                                 : "Hangup") +
+                                  (std::get<1>(info.param) ? "AtThePrompt" : "WhileDrawing");
+                         });
+
+}  // namespace
+}  // namespace kavronel::testing
