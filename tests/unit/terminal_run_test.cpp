@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
+#include "support/listing.h"
 #include "support/pty_run.h"
 #include "support/temp_drive.h"
 
@@ -25,17 +27,17 @@ bool ShowsReport(const VtermScreen& screen, int row, const std::string& text) {
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive_.MakeDirectory("Temp");
-    drive_.MakeDirectory("LIBS");
+    std::filesystem::create_directories(drive_.PathOf("Temp"));
+    std::filesystem::create_directories(drive_.PathOf("LIBS"));
   }
   RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
   TempDrive drive_;
 };
 
 TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
-  drive_.WriteListing(
-      DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", "",
-                "1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)", ""}));
+  PutListing(drive_, DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL",
+                               "ordinal hint name", "", "1    0   AddNumbers  (A000)",
+                               "2    1   MulNumbers  (A010)", ""}));
   PtyRun run(Options());
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 0);
