@@ -63,10 +63,13 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   EXPECT_TRUE(run.TerminalEchoes());
 }
 
-// With the signal keys off at the prompt, Ctrl-C is just the key that was awaited.
+// The interrupt signals are harmless; with the signal keys off at the prompt, Ctrl-C is just
+// the key that was awaited.
 TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
   PtyRun run(Options());
   ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  run.Signal(SIGINT);
+  run.Signal(SIGQUIT);
   ASSERT_TRUE(run.StillRunningAfter(300ms));
   run.Type("\x03");
   const RunResult result = run.Finish();
