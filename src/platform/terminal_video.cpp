@@ -32,16 +32,15 @@ TerminalVideo::TerminalVideo(int outputFd, int inputFd)
     rows_ = std::max<int>(size.ws_row, 2);  // a text area of at least one row
   }
   cells_.assign(static_cast<std::size_t>(columns_ * rows_), ' ');
-  cursor_ = Cursor();
+  // Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
+  // cursor is taken to stand where a shell leaves it on a full screen: at the start of the last
+  // row.
+  cursor_ = {rows_, 0};
 }
 
 TerminalVideo::~TerminalVideo() {
   if (taken_) NoteTerminalReleased();
 }
-
-// Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
-// cursor is taken to stand where a shell leaves it on a full screen: at the start of the last row.
-ScreenPosition TerminalVideo::Cursor() const { return {rows_, 0}; }
 
 void TerminalVideo::Take() {
   if (taken_) return;
