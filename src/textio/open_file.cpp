@@ -43,7 +43,8 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   if (Find(number) != nullptr) RaiseError(kFileAlreadyOpen);
   // Two numbers may read one file, but a file open for writing is open under one number only.
   if (normalised.device == DeviceKind::kDiskFile) {
-    for (const auto& [other, record] : table_) {
+    for (const auto& entry : table_) {
+      const FileRecord* record = entry.second.get();
       if (record->device == DeviceKind::kDiskFile && record->fullName == normalised.fullName &&
           (mode == FileMode::kOutput || record->mode == FileMode::kOutput)) {
         RaiseError(kFileAlreadyOpen);
@@ -59,8 +60,7 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   record->fullName = std::move(normalised.fullName);
   TakeDeviceInformation(*record);
   // An existing file keeps its old bytes until its buffer is first written out.
-  record->truncatePending = mode == FileMode::kOutput && record->device == DeviceKind::kDiskFile &&
-                            !record->characterDevice;
+  record->truncatePending = mode == FileMode::kOutput && record->DiskFile();
   table_[number] = std::move(record);
 }
 
