@@ -45,7 +45,11 @@ TerminalVideo::~TerminalVideo() {
 void TerminalVideo::Take() {
   if (taken_) return;
   taken_ = true;
-  if (isatty(inputFd_) && tcgetattr(inputFd_, &savedSettings_) == 0) {
+  // Not from the background of a controlling terminal: changing its settings there would stop
+  // the process.
+  pid_t foreground = tcgetpgrp(inputFd_);
+  if (isatty(inputFd_) && (foreground == -1 || foreground == getpgrp()) &&
+      tcgetattr(inputFd_, &savedSettings_) == 0) {
     termios quiet = savedSettings_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
@@ -69,9 +73,10 @@ std::uint8_t TerminalVideo::Cell(int row, int column) const {
 }
 
 void TerminalVideo::MoveTo(int row, int column) {
-  if (terminalCursor_.row == row && terminalCursor_.column == column) return;
+  ScreenPosition target{row, column};
+  if (terminalCursor_ == target) return;
   AppendPosition(pending_, row, column);
-  terminalCursor_ = {row, column};
+  terminalCursor_ = target;
 }
 
 void TerminalVideo::Clear() {
