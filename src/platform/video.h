@@ -9,6 +9,7 @@ namespace kavronel::platform {
 struct ScreenPosition {
   int row = 1;
   int column = 0;
+  friend bool operator==(const ScreenPosition&, const ScreenPosition&) = default;
 };
 
 class Video {
