@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/listing.h"
+#include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
@@ -29,24 +29,6 @@ std::string Listing(const std::vector<std::string>& exports, bool endItem = true
   for (const std::string& line : exports) text += line + "\r\n";
   if (endItem) text += "\r\n";
   return text;
-}
-
-struct Report {
-  std::string text;
-  std::string codeBase;
-  std::string position;
-};
-
-// Every failure report in the output, in order.
-std::vector<Report> ReportsIn(const std::string& output) {
-  static const std::regex kReport(
-      "\r\n([^\r\n]*) in module KAVRONEL at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n");
-  std::vector<Report> reports;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
-       it != std::sregex_iterator(); ++it) {
-    reports.push_back({(*it)[1], (*it)[2], (*it)[3]});
-  }
-  return reports;
 }
 
 class EndToEnd : public ::testing::Test {

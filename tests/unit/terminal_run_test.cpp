@@ -3,11 +3,11 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "support/listing.h"
 #include "support/pty_run.h"
+#include "support/report.h"
 #include "support/temp_drive.h"
 
 namespace kavronel::testing {
@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 using fake::VtermScreen;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
-
-bool ShowsReport(const VtermScreen& screen, int row, const std::string& text) {
-  static const std::regex kLocation(" in module KAVRONEL at address [0-9A-F]{4}:[0-9A-F]{4}");
-  const std::string shown = screen.TrimmedRowText(row);
-  return shown.starts_with(text) && std::regex_match(shown.substr(text.size()), kLocation);
-}
 
 class TerminalRun : public ::testing::Test {
  protected:
@@ -56,7 +50,8 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }))
       << run.Screen().RowText(2);
   EXPECT_EQ(run.Screen().TrimmedRowText(1), "");
-  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
   EXPECT_EQ(run.Screen().TrimmedRowText(3), "");
   ASSERT_TRUE(run.StillRunningAfter(400ms));
   run.Type("x");
@@ -68,10 +63,13 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   EXPECT_TRUE(run.TerminalEchoes());
 }
 
-// With the signal keys off at the prompt, Ctrl-C is just the key that was awaited.
+// The interrupt signals are harmless; with the signal keys off at the prompt, Ctrl-C is just
+// the key that was awaited.
 TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
   PtyRun run(Options());
   ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  run.Signal(SIGINT);
+  run.Signal(SIGQUIT);
   ASSERT_TRUE(run.StillRunningAfter(300ms));
   run.Type("\x03");
   const RunResult result = run.Finish();
@@ -94,7 +92,8 @@ TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyRun run(Options(), /*inputFromDevNull=*/true);
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
   for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
   EXPECT_TRUE(run.Screen().CursorVisible());
 }
