@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "support/listing.h"
+#include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
@@ -40,18 +41,18 @@ TEST(DriveConfinement, ModulePathsThatLeaveTheDriveAreRefused) {
   };
   TempDrive sandbox;
   const std::string drive = sandbox.PathOf("drive");
-  sandbox.MakeDirectory("drive/LIBS");
-  sandbox.MakeDirectory("drive/Temp");
+  std::filesystem::create_directories(sandbox.PathOf("drive/LIBS"));
+  std::filesystem::create_directories(sandbox.PathOf("drive/Temp"));
   const std::vector<std::string> before = Tree(sandbox.Root());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);
-    sandbox.WriteFile("drive/Temp/Temp.EXP",
-                      DosLines({"x", "Exports from " + c.library, "hint", "", "1 0 Name", ""}));
+    sandbox.Put("drive/Temp/Temp.EXP",
+                DosLines({"x", "Exports from " + c.library, "hint", "", "1 0 Name", ""}));
     const RunResult result = RunKavronel({drive, {}, std::nullopt});
     EXPECT_EQ(result.exitStatus, 255);
-    EXPECT_TRUE(std::regex_search(
-        result.output, std::regex("\r\n" + c.report + " in module KAVRONEL at address ")))
-        << result.output;
+    const std::vector<Report> reports = ReportsIn(result.output);
+    ASSERT_EQ(reports.size(), 1u) << result.output;
+    EXPECT_EQ(reports[0].text, c.report);
     std::vector<std::string> after = Tree(sandbox.Root());
     std::erase(after, "drive/Temp/Temp.EXP");
     EXPECT_EQ(after, before);

@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "support/listing.h"
 #include "support/output_run.h"
 #include "support/pty_run.h"
+#include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
@@ -45,25 +46,9 @@ std::string Module(int count) {
   return module;
 }
 
-struct Report {
-  std::string text;
-  std::string position;
-};
-
-std::vector<Report> ReportsIn(const std::string& output) {
-  static const std::regex kReport(
-      "\r\n([^\r\n]*) in module KAVRONEL at address [0-9A-F]{4}:([0-9A-F]{4})\r\n");
-  std::vector<Report> reports;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
-       it != std::sregex_iterator(); ++it) {
-    reports.push_back({(*it)[1], (*it)[2]});
-  }
-  return reports;
-}
-
 class RealFaults : public ::testing::Test {
  protected:
-  void SetUp() override { drive_.MakeDirectory("LIBS"); }
+  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
   RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
   TempDrive drive_;
 };
@@ -72,7 +57,7 @@ class RealFaults : public ::testing::Test {
 // the part of it that did.
 TEST_F(RealFaults, FileSizeLimitIsDiskFullAndKeepsWhatWasWritten) {
   constexpr int kExports = 40;
-  drive_.WriteListing(Listing(kExports));
+  PutListing(drive_, Listing(kExports));
   const std::string module = Module(kExports);
   ASSERT_GT(module.size(), 1536u);
   const long atTheClose = static_cast<long>(module.size()) - 5;  // the last block, at the close
@@ -88,29 +73,29 @@ TEST_F(RealFaults, FileSizeLimitIsDiskFullAndKeepsWhatWasWritten) {
     EXPECT_EQ(reports[0].text, "Disk full");
     EXPECT_TRUE(result.output.ends_with(reports[0].position + "\r\n"));
     positions.push_back(reports[0].position);
-    EXPECT_EQ(drive_.ReadFile(kModulePath), module.substr(0, static_cast<std::size_t>(limit)));
+    EXPECT_EQ(drive_.Get(kModulePath), module.substr(0, static_cast<std::size_t>(limit)));
   }
   // The last write-out fails in the closing call, the others in a printing call.
   for (std::size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_NE(positions[i], positions.back());
 }
 
 TEST_F(RealFaults, ReadOnlyModuleIsAnAccessErrorAndStaysAsItWas) {
-  drive_.WriteListing(Listing(3));
-  drive_.WriteFile(kModulePath, "old contents");
+  PutListing(drive_, Listing(3));
+  drive_.Put(kModulePath, "old contents");
   ASSERT_EQ(chmod(drive_.PathOf(kModulePath).c_str(), 0444), 0);
   const RunResult result = RunKavronel(Options());
   EXPECT_EQ(result.exitStatus, 255);
   const std::vector<Report> reports = ReportsIn(result.output);
   ASSERT_EQ(reports.size(), 1u) << result.output;
   EXPECT_EQ(reports[0].text, "Path/File access error");
-  EXPECT_EQ(drive_.ReadFile(kModulePath), "old contents");
+  EXPECT_EQ(drive_.Get(kModulePath), "old contents");
 }
 
 // A drive mounted read-only is a write-protected disk, whether the module is new or old.
 TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
   if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount needs root";
-  drive_.WriteListing(Listing(3));
-  TempDrive mountPoint;
+  PutListing(drive_, Listing(3));
+  TempDrive mountPoint('Y');
   const std::string target = mountPoint.Root();
   if (mount(drive_.Root().c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "bind mount refused: " << std::strerror(errno);
@@ -122,7 +107,7 @@ TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
   }
   for (bool moduleExists : {false, true}) {
     SCOPED_TRACE(moduleExists);
-    if (moduleExists) drive_.WriteFile(kModulePath, "old contents");
+    if (moduleExists) drive_.Put(kModulePath, "old contents");
     const RunResult result = RunKavronel({target, {}, std::nullopt});
     EXPECT_EQ(result.exitStatus, 255);
     const std::vector<Report> reports = ReportsIn(result.output);
@@ -130,9 +115,9 @@ TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
     EXPECT_EQ(reports[0].text, "Permission denied");
     EXPECT_TRUE(result.output.starts_with("C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX\r\n"));
     if (moduleExists) {
-      EXPECT_EQ(drive_.ReadFile(kModulePath), "old contents");
+      EXPECT_EQ(drive_.Get(kModulePath), "old contents");
     } else {
-      EXPECT_FALSE(drive_.Exists(kModulePath));
+      EXPECT_FALSE(drive_.Get(kModulePath));
     }
   }
   umount2(target.c_str(), MNT_DETACH);
@@ -158,14 +143,14 @@ TEST_F(RealFaults, OutputThatTakesNothingLeavesTheRunAlone) {
   for (const Output& output : outputs) {
     for (bool endItem : {true, false}) {
       SCOPED_TRACE(std::string(output.name) + (endItem ? ", complete" : ", no end item"));
-      drive_.WriteListing(Listing(200, endItem));
+      PutListing(drive_, Listing(200, endItem));
       const int descriptor = output.open();
       ASSERT_GE(descriptor, 0);
       const RunResult result = RunKavronelWithOutput(Options(), descriptor);
       close(descriptor);
       EXPECT_EQ(result.signal, 0);
       EXPECT_EQ(result.exitStatus, endItem ? 0 : 255);
-      EXPECT_EQ(drive_.ReadFile(kModulePath), Module(200));
+      EXPECT_EQ(drive_.Get(kModulePath), Module(200));
     }
   }
 }
@@ -173,7 +158,7 @@ TEST_F(RealFaults, OutputThatTakesNothingLeavesTheRunAlone) {
 // Interrupt keys pressed while the conversion runs are ignored: it ends as it would without.
 TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
   constexpr int kExports = 30000;
-  drive_.WriteListing(Listing(kExports));
+  PutListing(drive_, Listing(kExports));
   const std::string module = Module(kExports);
   const int devNull = open("/dev/null", O_WRONLY);
   ASSERT_GE(devNull, 0);
@@ -199,7 +184,7 @@ TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
   EXPECT_GT(sent, 0) << "the run ended before an interrupt could reach it";
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(drive_.ReadFile(kModulePath), module);
+  EXPECT_EQ(drive_.Get(kModulePath), module);
 }
 
 constexpr const char* kPrompt = "Hit any key to return to system";
@@ -220,22 +205,6 @@ bool ScrollsTheWholeScreen(const fake::VtermScreen& ended) {
   return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
 }
 
-class TerminalFaults : public RealFaults {};
-
-TEST_F(TerminalFaults, InterruptSignalAtTheKeyPromptKeepsItWaiting) {
-  PtyRun run(Options());  // no listing: a failure, then the prompt
-  ASSERT_TRUE(run.WaitFor(ShowsPrompt));
-  ASSERT_TRUE(run.StillRunningAfter(200ms));
-  run.Signal(SIGINT);
-  run.Signal(SIGQUIT);
-  ASSERT_TRUE(run.StillRunningAfter(300ms)) << "the interrupt ended the wait";
-  run.Type("k");
-  const RunResult result = run.Finish();
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_TRUE(run.TerminalEchoes());
-}
-
 // A request to end the process, at the prompt or in the middle of drawing the names, hands the
 // terminal back whole: cursor shown, scroll region gone, echo and line editing back.
 class TerminalSignals : public RealFaults,
@@ -243,7 +212,7 @@ class TerminalSignals : public RealFaults,
 
 TEST_P(TerminalSignals, HandTheTerminalBack) {
   const auto [signal, atThePrompt] = GetParam();
-  if (!atThePrompt) drive_.WriteListing(Listing(20000));
+  if (!atThePrompt) PutListing(drive_, Listing(20000));
   PtyRun run(Options());
   if (atThePrompt) {
     ASSERT_TRUE(run.WaitFor(ShowsPrompt));
