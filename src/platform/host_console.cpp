@@ -65,6 +65,11 @@ struct sigaction ActionFor(int signal) {
       break;
     case SIGTERM:
     case SIGHUP:
+    // A crash is an end as well: the terminal goes back before the process dies of it.
+    case SIGABRT:
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
       action.sa_handler = HandBackAndDie;
       action.sa_flags = SA_RESETHAND | SA_NODEFER;
       break;

@@ -205,8 +205,8 @@ bool ScrollsTheWholeScreen(const fake::VtermScreen& ended) {
   return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
 }
 
-// A request to end the process, at the prompt or in the middle of drawing the names, hands the
-// terminal back whole: cursor shown, scroll region gone, echo and line editing back.
+// A request to end the process, or a crash, at the prompt or in the middle of drawing the names,
+// hands the terminal back whole: cursor shown, scroll region gone, echo and line editing back.
 class TerminalSignals : public RealFaults,
                         public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
@@ -232,10 +232,10 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
-                         ::testing::Combine(::testing::Values(SIGTERM, SIGHUP), ::testing::Bool()),
+                         ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGABRT, SIGSEGV),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == SIGTERM ? "Term"
-                                                                                 : "Hangup") +
+                           return std::string(sigabbrev_np(std::get<0>(info.param))) +
                                   (std::get<1>(info.param) ? "AtThePrompt" : "WhileDrawing");
                          });
 
