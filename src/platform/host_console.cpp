@@ -80,6 +80,11 @@ struct sigaction ActionFor(int signal) {
   return action;
 }
 
+// A hangup or termination that the program was started to ignore (nohup) stays ignored.
+bool KeepsIgnored(int signal, const struct sigaction& found) {
+  return (signal == SIGHUP || signal == SIGTERM) && found.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
@@ -106,7 +111,9 @@ SystemVersion HostConsole::Version() { return kHostVersion; }
 bool HostConsole::InstallRunHandlers() {
   for (std::size_t i = 0; i < kRunSignals.size(); ++i) {
     const struct sigaction action = ActionFor(kRunSignals[i]);
-    if (sigaction(kRunSignals[i], &action, &found_[i]) != 0) {
+    if (sigaction(kRunSignals[i], nullptr, &found_[i]) != 0 ||
+        (!KeepsIgnored(kRunSignals[i], found_[i]) &&
+         sigaction(kRunSignals[i], &action, nullptr) != 0)) {
       PutBack(i);
       return false;
     }
