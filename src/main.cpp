@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include <unistd.h>
+
+#include "generator/export_conversion.h"
+#include "platform/host_console.h"
+#include "platform/host_dos.h"
+#include "platform/terminal_video.h"
+#include "runtime/frame.h"
+
+int main() {
+  kavronel::platform::HostDos dos;
+  kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
+  kavronel::platform::HostConsole console;
+  kavronel::runtime::Frame frame(dos, video, console);
+  kavronel::generator::ExportConversion conversion(frame);
+  return frame.Run(conversion);
+}

@@ -7,6 +7,12 @@
 
 namespace kavronel::platform {
 
+// The version of the system the program runs on, as the original platform numbered it.
+struct SystemVersion {
+  int major = 0;
+  int minor = 0;  // hundredths: 2.10 is {2, 10}
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -16,6 +22,23 @@ class Console {
   // One write of all the bytes to standard output; a failure is ignored.
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
   virtual std::optional<std::string> Environment(const char* name) = 0;
+
+  virtual SystemVersion Version() = 0;
+
+  // The handlers of the run: the interrupt key made harmless, the division fault caught, a
+  // broken output pipe ignored, and a request to terminate that hands the terminal back before
+  // the process dies of it. The dispositions found are kept. False when the host refuses one.
+  virtual bool InstallRunHandlers() = 0;
+  // Puts back the dispositions that InstallRunHandlers found.
+  virtual void RemoveRunHandlers() = 0;
+  // True once after each division fault that the handler caught.
+  virtual bool TakeDivisionFault() = 0;
+
+  // The keyboard of the key prompt: standard input when it is the console.
+  virtual void Pause() = 0;  // a short wait, so that a key typed just before is discarded
+  virtual void DiscardPendingInput() = 0;
+  // Waits for one key and reads it raw: no echo, no line editing, no signal keys.
+  virtual void ReadKey() = 0;
 };
 
 }  // namespace kavronel::platform

@@ -26,13 +26,17 @@ class DosComponent {
   bool HasWildcard() const { return wildcard_; }
 
  private:
+  static constexpr std::size_t kBaseLength = 8;
+  static constexpr std::size_t kExtensionLength = 3;
+
   std::string text_;
   bool wildcard_ = false;
-  // ... whatever else the rules need (extension started, extension length)
+  bool inExtension_ = false;
+  std::size_t extensionLength_ = 0;
 };
 
 // The DOS component that a host directory entry stands for, or none when the host name breaks
-// the component rules (or is "." or "..").
+// the component rules, is "." or "..", or holds a '\'.
 std::optional<std::string> DosFormOf(std::string_view hostName);
 
 }  // namespace kavronel::platform

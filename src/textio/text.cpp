@@ -57,6 +57,12 @@ void Text::Clear() {
   bytes_.clear();
 }
 
+void Text::Keep(std::size_t position, std::size_t length) {
+  space_->Release(bytes_.size() - length);
+  bytes_.erase(0, position);
+  bytes_.resize(length);
+}
+
 void Text::Overwrite(std::size_t position, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size() && position + i < bytes_.size(); ++i) {
     bytes_[position + i] = bytes[i];

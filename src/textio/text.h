@@ -47,6 +47,8 @@ class Text {
   void Assign(std::string_view bytes);  // raises 5 or 14
   void Append(std::string_view bytes);  // raises 5 when the result passes 32,767 bytes, or 14
   void Clear();
+  // Keeps length bytes from position on (counted from 0); the rest goes back to the space.
+  void Keep(std::size_t position, std::size_t length);
   // Overwrites bytes from position (counted from 0) on; never changes the length.
   void Overwrite(std::size_t position, std::string_view bytes);
 

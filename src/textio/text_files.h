@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "textio/text.h"
 
 namespace kavronel::textio {
+
+inline constexpr int kHighestFileNumber = 255;
+inline constexpr std::size_t kMaxFullNameLength = 129;
 
 // A full name: "C:\DIR\FILE.EXT", or a device name; raises 52, 64, 68 or 80.
 struct NormalisedName {
@@ -38,11 +42,36 @@ class TextFiles {
   // The record open under number, or nullptr.
   FileRecord* Find(int number);
 
+  // Writes out the bytes waiting in an output record's buffer. A short write closes the record.
   void FlushBuffer(FileRecord& record);
+  // Writes bytes straight to the file, past the buffer.
   void WriteDirect(FileRecord& record, std::span<const std::uint8_t> bytes);
 
+  // Buffered input: the next byte of an input record, or none at the end of its data.
+  std::optional<std::uint8_t> NextByte(FileRecord& record);
+  // The byte just taken by NextByte is taken again next time.
+  void PushBackByte(FileRecord& record);
+
  private:
-  // ... the implementation's own helpers
+  // How far a failing call is into closing its file: a failure while closing gives the record
+  // up before the error is raised.
+  enum class Stage { kOrdinary, kClosing, kHandleGone };
+
+  void Open(std::string_view name, int number, FileMode mode);
+  std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
+  std::uint16_t CreateAndOpen(const std::string& fullName);
+  void TakeDeviceInformation(FileRecord& record);
+  bool OpenForWriting(const std::string& fullName) const;
+
+  void Flush(FileRecord& record, Stage stage);
+  void Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage);
+  void Close(FileRecord& record);
+  // Raises the run-time error for a failed call on record's handle.
+  [[noreturn]] void RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage);
+  // Closes the handle (unless it is gone already) and frees the record, then raises number.
+  [[noreturn]] void GiveUp(FileRecord& record, std::uint16_t number, Stage stage);
+  void Free(FileRecord& record) { table_.erase(record.number); }
+
   platform::Dos& dos_;
   StringSpace& space_;
   std::map<int, std::unique_ptr<FileRecord>> table_;

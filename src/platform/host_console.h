@@ -1,0 +1,39 @@
+// The console of a POSIX process: standard input and output, the terminal's keyboard, the
+// signals of the run and the environment.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+#include "platform/console.h"
+
+namespace kavronel::platform {
+
+class HostConsole : public Console {
+ public:
+  HostConsole() = default;
+  HostConsole(const HostConsole&) = delete;
+  HostConsole& operator=(const HostConsole&) = delete;
+
+  bool InputIsConsole() override;
+  bool OutputIsConsole() override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  std::optional<std::string> Environment(const char* name) override;
+  SystemVersion Version() override;
+  bool InstallRunHandlers() override;
+  void RemoveRunHandlers() override;
+  bool TakeDivisionFault() override;
+  void Pause() override;
+  void DiscardPendingInput() override;
+  void ReadKey() override;
+
+ private:
+  static constexpr std::array<int, 6> kRunSignals = {SIGINT,  SIGQUIT, SIGFPE,
+                                                     SIGPIPE, SIGTERM, SIGHUP};
+  void PutBack(std::size_t count);
+
+  std::array<struct sigaction, kRunSignals.size()> found_{};
+};
+
+}  // namespace kavronel::platform

@@ -1,0 +1,245 @@
+#include "platform/host_dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <limits>
+
+#include "platform/drive_map.h"
+
+namespace kavronel::platform {
+namespace {
+
+// DOS gives handles 0 to 4 to its standard devices; the files opened here start after them.
+constexpr std::uint16_t kFirstHandle = 5;
+constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
+
+// A DOS device name as the last component, whatever its extension.
+bool NamesDevice(const std::string& component, std::string_view device) {
+  return std::string_view(component).substr(0, component.find('.')) == device;
+}
+
+bool IsReadOnlyFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0;
+}
+
+// Why an opened entry cannot serve as the file, if it cannot. Creating over a file empties it.
+std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool creating) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return OpenFailure(errno, true);
+  // A directory is no file; a file without any write bit has the read-only attribute, which
+  // holds against root as well.
+  if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
+    return DosError(kDosAccessDenied);
+  }
+  if (creating && S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
+    return CreateFailure(errno);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+HostDos::HostDos() {
+  // A file-size limit (ulimit -f) would otherwise kill the process on the write that crosses it;
+  // ignored, that write comes back short and the file services report a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+HostDos::~HostDos() {
+  for (const auto& [handle, file] : files_) close(file.descriptor);
+}
+
+DosAnswer HostDos::Create(std::string_view fullName) {
+  return OpenHost(fullName, Purpose::kCreate);
+}
+
+DosAnswer HostDos::Open(std::string_view fullName, DosAccess access) {
+  return OpenHost(fullName, access == DosAccess::kReadOnly ? Purpose::kRead : Purpose::kWrite);
+}
+
+DosAnswer HostDos::OpenHost(std::string_view fullName, Purpose purpose) {
+  const int access = purpose == Purpose::kRead    ? O_RDONLY
+                     : purpose == Purpose::kWrite ? O_WRONLY
+                                                  : O_RDWR;  // a created file is open both ways
+  const int flags = access | O_CLOEXEC | O_NOCTTY;
+  if (fullName == "SCRN:" || fullName == "CONS:" || fullName == "KYBD:") {
+    const int standard = fullName == "KYBD:" ? STDIN_FILENO : STDOUT_FILENO;
+    const int descriptor = fcntl(standard, F_DUPFD_CLOEXEC, 0);
+    // A closed standard handle is a device that is not there.
+    if (descriptor < 0) return Fail(OpenFailure(errno == EBADF ? ENXIO : errno, true));
+    return Adopt(descriptor);
+  }
+  const std::optional<DosPath> path = SplitFullName(fullName);
+  if (!path) return Fail(DosError(kDosPathNotFound));
+  const std::string& name = path->components.back();
+  if (NamesDevice(name, "NUL") || NamesDevice(name, "CON")) {
+    const int descriptor = open(NamesDevice(name, "NUL") ? "/dev/null" : "/dev/tty", flags);
+    if (descriptor < 0) return Fail(OpenFailure(errno, true));
+    return Adopt(descriptor);
+  }
+  const std::optional<std::string> driveDirectory = DriveDirectory(path->drive);
+  if (!driveDirectory) return Fail(DosError(kDosPathNotFound));
+  return OpenDiskFile(*driveDirectory, *path, purpose, flags);
+}
+
+DosAnswer HostDos::OpenDiskFile(const std::string& driveDirectory, const DosPath& path,
+                                Purpose purpose, int flags) {
+  const std::string& name = path.components.back();
+
+  const HostLocation location = Locate(driveDirectory, path);
+  if (location.error != 0) return Fail(OpenFailure(location.error, false));
+  if (!location.entry) {
+    if (purpose != Purpose::kCreate) return Fail(DosError(kDosFileNotFound));
+    // O_EXCL: a new file is only ever made here, never through a link to somewhere else.
+    const int descriptor =
+        open((location.directory + "/" + name).c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (descriptor < 0) return Fail(CreateFailure(errno));
+    return Adopt(descriptor);
+  }
+
+  const int descriptor = open(location.entry->c_str(), flags);
+  if (descriptor < 0) {
+    return Fail(purpose == Purpose::kCreate ? CreateFailure(errno) : OpenFailure(errno, true));
+  }
+  if (const std::optional<HostFailure> refusal =
+          CheckOpenedEntry(descriptor, purpose != Purpose::kRead, purpose == Purpose::kCreate)) {
+    close(descriptor);
+    return Fail(*refusal);
+  }
+  return Adopt(descriptor);
+}
+
+DosAnswer HostDos::Adopt(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    const HostFailure failure = OpenFailure(errno, true);
+    close(descriptor);
+    return Fail(failure);
+  }
+  std::uint16_t handle = kFirstHandle;
+  for (const auto& [taken, file] : files_) {
+    if (taken != handle) break;
+    if (handle == std::numeric_limits<std::uint16_t>::max()) {
+      close(descriptor);
+      return Fail(DosError(kDosTooManyOpenFiles));
+    }
+    ++handle;
+  }
+  files_[handle] = {descriptor, !S_ISCHR(status.st_mode)};
+  return DosAnswer::Ok(handle);
+}
+
+HostDos::OpenFile* HostDos::Find(std::uint16_t handle) {
+  const auto found = files_.find(handle);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+DosAnswer HostDos::Fail(const HostFailure& failure) {
+  extendedError_ = failure.extendedError;
+  return failure.answer;
+}
+
+DosAnswer HostDos::Close(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const OpenFile closing = *file;
+  files_.erase(handle);
+  // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
+  if (close(closing.descriptor) != 0 && errno != EINTR) {
+    return Fail(TransferFailure(errno, closing.diskFile));
+  }
+  return DosAnswer::Ok();
+}
+
+DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
+  ssize_t count;
+  do {
+    count = read(file->descriptor, buffer.data(), wanted);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return Fail(TransferFailure(errno, file->diskFile));
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (bytes.empty()) {
+    // Only a regular file has a length to cut; on devices and pipes nothing happens.
+    struct stat status {};
+    if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
+    if (!S_ISREG(status.st_mode)) return DosAnswer::Ok();
+    const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(file->descriptor, position) != 0) {
+      return Fail(TransferFailure(errno, file->diskFile));
+    }
+    return DosAnswer::Ok();
+  }
+  const std::size_t wanted = std::min(bytes.size(), kMostBytesPerCall);
+  std::size_t written = 0;
+  while (written < wanted) {
+    const ssize_t count = write(file->descriptor, bytes.data() + written, wanted - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      // A full disk, a file-size limit or a quota: the count so far tells the caller.
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+      return Fail(TransferFailure(errno, file->diskFile));
+    }
+    if (count == 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(written));
+}
+
+DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const off_t end = lseek(file->descriptor, 0, SEEK_END);
+  // A device or pipe has no end to move to; DOS lets the call succeed.
+  if (end < 0 && errno == ESPIPE) return DosAnswer::Ok();
+  if (end < 0) return Fail(TransferFailure(errno, file->diskFile));
+  return DosAnswer::Ok(static_cast<std::uint16_t>(end));  // the low word, as DOS gives in AX
+}
+
+DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (file->diskFile) return DosAnswer::Ok(0);
+  std::uint16_t word = kDeviceCharacter;
+  if (isatty(file->descriptor)) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
+  return DosAnswer::Ok(word);
+}
+
+DosAnswer HostDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
+  // Raw mode is what the host does anyway: bytes pass through unchanged.
+  if (Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  return DosAnswer::Ok();
+}
+
+std::uint8_t HostDos::CurrentDrive() { return kDriveC - 1; }
+
+DosAnswer HostDos::FreeSpace(std::uint8_t drive) {
+  if (!DriveDirectory(drive == 0 ? kDriveC : drive)) return Fail(DosError(kDosInvalidDrive));
+  return DosAnswer::Ok();
+}
+
+DosAnswer HostDos::CurrentDirectory(std::uint8_t drive, std::string& directory) {
+  if (!DriveDirectory(drive == 0 ? kDriveC : drive)) return Fail(DosError(kDosInvalidDrive));
+  directory.clear();  // every drive stays at its root
+  return DosAnswer::Ok();
+}
+
+std::optional<std::uint16_t> HostDos::ExtendedError() { return extendedError_; }
+
+void HostDos::DiskReset() {
+  // Nothing to do: every write has already been handed to the host.
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,30 @@
+// Closing files: an output disk file gets its buffer written out and its position put at its end.
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+
+void TextFiles::CloseFiles(std::span<const int> numbers) {
+  if (numbers.empty()) return CloseAllFiles();
+  for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+    if (FileRecord* record = Find(*number)) Close(*record);
+  }
+}
+
+void TextFiles::CloseAllFiles() {
+  while (!table_.empty()) Close(*table_.rbegin()->second);
+}
+
+void TextFiles::Close(FileRecord& record) {
+  if (record.mode == FileMode::kOutput) {
+    Flush(record, Stage::kClosing);
+    if (record.device == DeviceKind::kDiskFile && !record.characterDevice) {
+      platform::DosAnswer moved = dos_.SeekToEnd(record.handle);
+      if (!moved.ok()) RaiseFileError(record, moved, Stage::kClosing);
+    }
+  }
+  platform::DosAnswer closed = dos_.Close(record.handle);
+  if (!closed.ok()) RaiseFileError(record, closed, Stage::kHandleGone);
+  Free(record);
+}
+
+}  // namespace kavronel::textio

@@ -1,0 +1,130 @@
+// Turning a name as the program writes it into the full name that the file table and DOS use.
+#include <array>
+#include <cstdint>
+
+#include "platform/dos_component.h"
+#include "textio/file_errors.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+namespace {
+
+using platform::DosComponent;
+
+struct NamedDevice {
+  std::string_view name;
+  std::optional<DeviceKind> kind;  // none: a device this system cannot open
+  std::uint16_t error;
+};
+
+constexpr std::array<NamedDevice, 9> kNamedDevices{{
+    {"KYBD", DeviceKind::kKeyboard, 0},
+    {"SCRN", DeviceKind::kScreen, 0},
+    {"CONS", DeviceKind::kConsole, 0},
+    {"COM1", std::nullopt, kDeviceUnavailable},
+    {"COM2", std::nullopt, kDeviceUnavailable},
+    {"LPT1", std::nullopt, kDeviceUnavailable},
+    {"LPT2", std::nullopt, kDeviceUnavailable},
+    {"LPT3", std::nullopt, kDeviceUnavailable},
+    {"PIPE", std::nullopt, kFeatureRemoved},
+}};
+
+char Raised(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
+bool IsSeparator(char character) { return character == '\\' || character == '/'; }
+
+std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return std::nullopt;
+  std::string prefix;
+  for (char character : name.substr(0, 4)) prefix += Raised(character);
+  for (const NamedDevice& device : kNamedDevices) {
+    if (device.name != prefix) continue;
+    if (!device.kind) RaiseError(device.error);
+    return NormalisedName{prefix + ":", *device.kind};
+  }
+  return std::nullopt;
+}
+
+void Check(platform::Dos& dos, platform::DosAnswer answer) {
+  if (answer.status == platform::DosStatus::kCritical) {
+    RaiseError(CriticalErrorNumber(dos, answer));
+  }
+  if (!answer.ok()) RaiseError(kDeviceUnavailable);
+}
+
+// The full name grows a character at a time. A component is appended when it ends; a "."
+// component goes away again, and a ".." takes the directory before it along.
+class FullName {
+ public:
+  explicit FullName(std::string start) : text_(std::move(start)) {}
+
+  void Add(char character) {
+    if (IsSeparator(character)) {
+      // A dot component goes together with its separator.
+      if (EndComponent()) text_ += character;
+    } else if (component_.Add(character) == DosComponent::Outcome::kBadName) {
+      RaiseError(kBadFileName);
+    }
+    if (text_.size() + component_.Text().size() > kMaxFullNameLength) RaiseError(kBadFileName);
+  }
+
+  std::string Finish() {
+    if (component_.HasWildcard()) RaiseError(kBadFileName);
+    EndComponent();
+    return std::move(text_);
+  }
+
+ private:
+  static constexpr std::size_t kRootLength = 3;  // "C:\"
+
+  // text_ ends in the separator before the component. Tells whether the component stays.
+  bool EndComponent() {
+    bool stays = !component_.IsDot() && !component_.IsDotDot();
+    if (component_.IsDotDot()) {
+      if (text_.size() == kRootLength) RaiseError(kBadFileName);
+      text_.resize(text_.find_last_of("\\/", text_.size() - 2) + 1);
+    } else if (stays) {
+      text_ += component_.Text();
+    }
+    component_ = DosComponent();
+    return stays;
+  }
+
+  std::string text_;
+  DosComponent component_;
+};
+
+}  // namespace
+
+NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name) {
+  if (name.empty()) RaiseError(kBadFileNameOrNumber);
+  if (auto device = NamedDeviceOf(name)) return *device;
+
+  char letter;
+  if (name.size() >= 2 && name[1] == ':') {
+    letter = Raised(name[0]);
+    name.remove_prefix(2);
+  } else {
+    letter = static_cast<char>('A' + dos.CurrentDrive());
+  }
+  int drive = static_cast<unsigned char>(letter) - '@';
+  if (drive <= 0) RaiseError(kDeviceUnavailable);
+  Check(dos, dos.FreeSpace(static_cast<std::uint8_t>(drive)));
+
+  std::string start{letter, ':'};
+  if (name.empty() || !IsSeparator(name.front())) {
+    std::string directory;
+    Check(dos, dos.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
+    start += '\\' + directory;
+    if (start.back() != '\\') start += '\\';
+  }
+  FullName fullName(std::move(start));
+  for (char character : name) fullName.Add(character);
+  return NormalisedName{fullName.Finish(), DeviceKind::kDiskFile};
+}
+
+}  // namespace kavronel::textio

@@ -1,0 +1,130 @@
+// Opening a file under a file number, in either direction.
+#include <memory>
+
+#include "textio/file_errors.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+namespace {
+
+using platform::DosAnswer;
+using platform::DosStatus;
+
+constexpr std::uint16_t kDosFileNotFound = 2;
+constexpr std::uint16_t kDosPathNotFound = 3;
+constexpr std::uint16_t kDosTooManyOpenFiles = 4;
+constexpr std::uint16_t kDosAccessDenied = 5;
+constexpr std::uint16_t kDosNoDirectoryEntry = 82;
+
+void RaiseIfCritical(platform::Dos& dos, DosAnswer answer) {
+  if (answer.status == DosStatus::kCritical) RaiseError(CriticalErrorNumber(dos, answer));
+}
+
+}  // namespace
+
+void TextFiles::OpenForInput(std::string_view name, int number) {
+  Open(name, number, FileMode::kInput);
+}
+
+void TextFiles::OpenForOutput(std::string_view name, int number) {
+  Open(name, number, FileMode::kOutput);
+}
+
+FileRecord* TextFiles::Find(int number) {
+  auto entry = table_.find(number);
+  return entry == table_.end() ? nullptr : entry->second.get();
+}
+
+void TextFiles::Open(std::string_view name, int number, FileMode mode) {
+  if (number < 0 || number > kHighestFileNumber) RaiseError(kBadFileNameOrNumber);
+  NormalisedName normalised = NormaliseFileName(dos_, name);
+  if (number == 0) RaiseError(kBadFileNameOrNumber);
+  if (Find(number) != nullptr) RaiseError(kFileAlreadyOpen);
+  // Two numbers may read one file, but a file open for writing is open under one number only.
+  if (normalised.device == DeviceKind::kDiskFile) {
+    for (const auto& [other, record] : table_) {
+      if (record->device == DeviceKind::kDiskFile && record->fullName == normalised.fullName &&
+          (mode == FileMode::kOutput || record->mode == FileMode::kOutput)) {
+        RaiseError(kFileAlreadyOpen);
+      }
+    }
+  }
+
+  auto record = std::make_unique<FileRecord>();
+  record->handle = OpenHandle(normalised.fullName, mode);
+  record->number = number;
+  record->mode = mode;
+  record->device = normalised.device;
+  record->fullName = std::move(normalised.fullName);
+  TakeDeviceInformation(*record);
+  // An existing file keeps its old bytes until its buffer is first written out.
+  record->truncatePending = mode == FileMode::kOutput && record->device == DeviceKind::kDiskFile &&
+                            !record->characterDevice;
+  table_[number] = std::move(record);
+}
+
+std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) {
+  DosAnswer opened =
+      dos_.Open(fullName, mode == FileMode::kInput ? platform::DosAccess::kReadOnly
+                                                   : platform::DosAccess::kWriteOnly);
+  if (opened.ok()) return opened.value;
+  RaiseIfCritical(dos_, opened);
+  switch (opened.value) {
+    case kDosPathNotFound:
+      RaiseError(kPathNotFound);
+    case kDosTooManyOpenFiles:
+      RaiseError(kTooManyFiles);
+    case kDosAccessDenied:
+      RaiseError(AccessDeniedNumber(dos_));
+    case kDosFileNotFound:
+      if (mode == FileMode::kOutput) return CreateAndOpen(fullName);
+      RaiseError(kFileNotFound);
+    default:
+      RaiseError(mode == FileMode::kInput ? kFileNotFound : kTooManyFiles);
+  }
+}
+
+// A missing output file is created, and then opened like an existing one.
+std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
+  DosAnswer created = dos_.Create(fullName);
+  if (!created.ok()) {
+    RaiseIfCritical(dos_, created);
+    if (created.value == kDosAccessDenied) {
+      std::optional<std::uint16_t> extendedError = dos_.ExtendedError();
+      RaiseError(!extendedError || extendedError == kDosNoDirectoryEntry ? kTooManyFiles
+                                                                         : kPathFileAccessError);
+    }
+    RaiseError(created.value == kDosFileNotFound ? kFileNotFound : kTooManyFiles);
+  }
+  DosAnswer closed = dos_.Close(created.value);
+  if (!closed.ok()) RaiseError(FileErrorNumber(dos_, closed, false));
+
+  DosAnswer reopened = dos_.Open(fullName, platform::DosAccess::kWriteOnly);
+  if (reopened.ok()) return reopened.value;
+  RaiseIfCritical(dos_, reopened);
+  if (reopened.value == kDosAccessDenied) RaiseError(AccessDeniedNumber(dos_));
+  RaiseError(reopened.value == kDosFileNotFound ? kFileNotFound : kTooManyFiles);
+}
+
+// A character device is read and written a byte at a time, in raw mode.
+void TextFiles::TakeDeviceInformation(FileRecord& record) {
+  DosAnswer information = dos_.GetDeviceInformation(record.handle);
+  if (information.ok() && (information.value & platform::kDeviceCharacter) != 0) {
+    record.characterDevice = true;
+    record.consoleInput = (information.value & platform::kDeviceConsoleInput) != 0;
+    record.consoleOutput = (information.value & platform::kDeviceConsoleOutput) != 0;
+    record.bufferSize = 1;
+    std::uint16_t raw = (information.value & 0x00FF) | platform::kDeviceRawMode;
+    information = dos_.SetDeviceInformation(record.handle, raw);
+  }
+  if (information.ok()) return;
+  // The record never joins the table; its handle goes back before the error is raised.
+  std::uint16_t number = information.status == DosStatus::kCritical
+                             ? CriticalErrorNumber(dos_, information)
+                             : kDeviceIoError;
+  dos_.Close(record.handle);
+  RaiseError(number);
+}
+
+}  // namespace kavronel::textio

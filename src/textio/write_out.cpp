@@ -1,0 +1,48 @@
+// Writing an output record's bytes to its file, and what a failed call on an open file does.
+#include "textio/file_errors.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+
+void TextFiles::FlushBuffer(FileRecord& record) { Flush(record, Stage::kOrdinary); }
+
+void TextFiles::WriteDirect(FileRecord& record, std::span<const std::uint8_t> bytes) {
+  Write(record, bytes, Stage::kOrdinary);
+}
+
+void TextFiles::Flush(FileRecord& record, Stage stage) {
+  if (record.mode != FileMode::kOutput) return;
+  if (record.truncatePending) {
+    // The first write-out cuts an existing file at the start before anything reaches it.
+    record.truncatePending = false;
+    Write(record, {}, stage);
+  }
+  auto waiting = static_cast<std::size_t>(record.position);
+  record.position = 0;
+  if (waiting != 0) Write(record, std::span(record.buffer.data(), waiting), stage);
+}
+
+void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage) {
+  platform::DosAnswer written = dos_.Write(record.handle, bytes);
+  if (!written.ok()) RaiseFileError(record, written, stage);
+  std::size_t accepted = written.value + (record.consoleOutput ? 1 : 0);
+  if (accepted >= bytes.size()) return;
+  // A full disk: the file is given up at once, and the bytes not written are lost.
+  GiveUp(record, record.characterDevice ? kDeviceIoError : kDiskFull, Stage::kClosing);
+}
+
+void TextFiles::RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage) {
+  // The extended error belongs to the failed call, so it is asked for before any close.
+  std::uint16_t number = FileErrorNumber(dos_, answer, record.characterDevice);
+  if (stage == Stage::kOrdinary) RaiseError(number);
+  GiveUp(record, number, stage);
+}
+
+void TextFiles::GiveUp(FileRecord& record, std::uint16_t number, Stage stage) {
+  if (stage != Stage::kHandleGone) dos_.Close(record.handle);
+  Free(record);
+  RaiseError(number);
+}
+
+}  // namespace kavronel::textio

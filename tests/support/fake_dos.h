@@ -1,0 +1,108 @@
+// An in-memory stand-in for the platform's file services. Files live in a map from full name to
+// bytes; every call is numbered across all methods and logged, and any call can be answered
+// with a chosen failure, so that each error path of the text-file services can be reached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace kavronel::fake {
+
+class FakeDos : public platform::Dos {
+ public:
+  enum class Call {
+    kCreate,
+    kOpen,
+    kClose,
+    kRead,
+    kWrite,
+    kSeekToEnd,
+    kGetDeviceInformation,
+    kSetDeviceInformation,
+    kCurrentDrive,
+    kFreeSpace,
+    kCurrentDirectory,
+    kExtendedError,
+    kDiskReset,
+  };
+
+  // Drive C: with its root directory; C: is the current and the only valid drive.
+  FakeDos();
+
+  void AddFile(const std::string& fullName, std::string_view bytes);
+  // Declares a directory (its parents are implied), so a name under it is "file not found".
+  void AddDirectory(const std::string& fullName);
+  // A name that opens a character device with this device information word; its bytes are
+  // what was written to it.
+  void AddDevice(const std::string& fullName, std::uint16_t deviceWord);
+  void AddDrive(std::uint8_t drive);  // 1 = A:
+  void SetCurrentDirectory(std::uint8_t drive, std::string directory);
+  std::optional<std::string> Contents(const std::string& fullName) const;
+
+  // Answers call number index (counted from 0 over all calls) with answer, and leaves
+  // extendedError as the extended error. An injected ExtendedError call gives extendedError.
+  void FailCall(std::size_t index, platform::DosAnswer answer,
+                std::optional<std::uint16_t> extendedError = std::nullopt);
+  // Makes call number index, when it is a write, write missing bytes fewer than asked.
+  void ShortenWrite(std::size_t index, std::uint16_t missing);
+
+  const std::vector<Call>& Log() const { return log_; }
+  std::size_t CountOf(Call kind) const;
+  std::size_t OpenHandles() const { return handles_.size(); }
+
+  platform::DosAnswer Create(std::string_view fullName) override;
+  platform::DosAnswer Open(std::string_view fullName, platform::DosAccess access) override;
+  platform::DosAnswer Close(std::uint16_t handle) override;
+  platform::DosAnswer Read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+  platform::DosAnswer Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
+  platform::DosAnswer SeekToEnd(std::uint16_t handle) override;
+  platform::DosAnswer GetDeviceInformation(std::uint16_t handle) override;
+  platform::DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) override;
+  std::uint8_t CurrentDrive() override;
+  platform::DosAnswer FreeSpace(std::uint8_t drive) override;
+  platform::DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;
+  std::optional<std::uint16_t> ExtendedError() override;
+  void DiskReset() override;
+
+ private:
+  struct Entry {
+    std::string bytes;
+    std::uint16_t deviceWord = 0;
+  };
+  struct OpenFile {
+    std::string name;
+    platform::DosAccess access;
+    std::size_t position = 0;
+  };
+  struct Fault {
+    platform::DosAnswer answer;
+    std::optional<std::uint16_t> extendedError;
+  };
+
+  // Logs the call; gives the injected fault for it, if any.
+  std::optional<Fault> Begin(Call kind);
+  platform::DosAnswer Fail(std::uint16_t code);
+  bool DirectoryExists(std::string_view fullName) const;
+  OpenFile* Handle(std::uint16_t handle);
+
+  std::map<std::string, Entry> entries_;
+  std::set<std::string> directories_;
+  std::set<std::uint8_t> drives_{3};
+  std::map<std::uint8_t, std::string> currentDirectories_;
+  std::map<std::uint16_t, OpenFile> handles_;
+  std::uint16_t nextHandle_ = 5;
+  std::optional<std::uint16_t> extendedError_;
+  std::map<std::size_t, Fault> faults_;
+  std::map<std::size_t, std::uint16_t> shortWrites_;
+  std::vector<Call> log_;
+};
+
+}  // namespace kavronel::fake

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_dos.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+namespace {
+
+using platform::DosAnswer;
+using Call = fake::FakeDos::Call;
+
+// The full name, or "#n" for run-time error n.
+std::string Outcome(fake::FakeDos& dos, std::string_view name) {
+  try {
+    return NormaliseFileName(dos, name).fullName;
+  } catch (const RunTimeError& error) {
+    return "#" + std::to_string(error.number);
+  }
+}
+
+struct NameCase {
+  std::string currentDirectory;
+  std::string name;
+  std::string outcome;
+};
+
+TEST(NormaliseFileName, BuildsFullUpperCaseEightThreeNames) {
+  const std::string longest = "C:\\" + [] {
+    std::string s;
+    for (int i = 0; i < 14; ++i) s += "ABCDEFGH\\";
+    return s;
+  }();
+  ASSERT_EQ(longest.size(), 129u);
+  const NameCase cases[] = {
+      {"", "c:\\Temp\\Temp.EXP", "C:\\TEMP\\TEMP.EXP"},
+      {"", "C:\\Program Files\\vb", "C:\\PROGRAM .FIL\\VB"},
+      {"", "C:\\TEMP\\LONGFILENAME.TXT", "#64"},
+      {"", "C:\\TEMP\\ABCDEFGHIJ", "C:\\TEMP\\ABCDEFGH.IJ"},
+      {"", "C:\\TEMP\\A.TEXT", "C:\\TEMP\\A.TEX"},
+      {"", "C:\\A.B.C", "#64"},
+      {"", "C:/Temp/x", "C:/TEMP/X"},
+      {"", "C:\\a b\\\xe9", "C:\\A B\\\xe9"},
+      // Drives and relative names.
+      {"", "x.txt", "C:\\X.TXT"},
+      {"TEMP", "x.txt", "C:\\TEMP\\X.TXT"},
+      {"TEMP", "c:x", "C:\\TEMP\\X"},
+      {"TEMP", "c:", "C:\\TEMP\\"},
+      {"TEMP", "\\x", "C:\\X"},
+      {"", "d:\\x", "D:\\X"},
+      {"", "e:\\x", "#68"},
+      {"", "@:x", "#68"},
+      // Dot components.
+      {"", "C:\\A\\.\\B", "C:\\A\\B"},
+      {"", "C:\\A\\B\\..\\C", "C:\\A\\C"},
+      {"", "C:\\A\\.", "C:\\A\\"},
+      {"", "C:\\A\\..", "C:\\"},
+      {"TEMP", "..\\x", "C:\\X"},
+      {"TEMP", "..\\..\\x", "#64"},
+      {"", "..", "#64"},
+      {"", "C:\\..\\x", "#64"},
+      {"", "C:\\...", "#64"},
+      {"", "C:\\.A", "#64"},
+      {"", "C:\\..A\\x", "#64"},
+      // Wildcards only matter in the last component.
+      {"", "C:\\*.TXT", "#64"},
+      {"", "C:\\A?", "#64"},
+      {"", "C:\\DIR*\\X", "C:\\DIR*\\X"},
+      // The 129-character bound; dropped extension characters do not count.
+      {"", longest, longest},
+      {"", longest + "X", "#64"},
+      {"", longest.substr(0, 126) + "A.TXTXXXXXX", "#64"},
+      {"", longest.substr(0, 122) + "A.TXTXXXXXX", longest.substr(0, 122) + "A.TXT"},
+      // Named devices.
+      {"", "", "#52"},
+      {"", "scrn:", "SCRN:"},
+      {"", "KYBD:anything", "KYBD:"},
+      {"", "Cons:", "CONS:"},
+      {"", "PIPE:", "#80"},
+      {"", "pipe:x", "#80"},
+      {"", "COM1:", "#68"},
+      {"", "com2:", "#68"},
+      {"", "LPT1:", "#68"},
+      {"", "LPT3:", "#68"},
+      {"", "LPT4:", "#64"},
+      {"", "SCRN", "C:\\SCRN"},
+  };
+  for (const auto& c : cases) {
+    fake::FakeDos dos;
+    dos.AddDrive(4);
+    dos.SetCurrentDirectory(3, c.currentDirectory);
+    EXPECT_EQ(Outcome(dos, c.name), c.outcome) << c.name;
+  }
+}
+
+TEST(NormaliseFileName, EveryForbiddenCharacterIsABadName) {
+  fake::FakeDos dos;
+  for (char forbidden : std::string("\"+,:;<=>[]|\x01\x1f\t")) {
+    EXPECT_EQ(Outcome(dos, std::string("C:\\A") + forbidden + "B"), "#64") << int(forbidden);
+  }
+}
+
+TEST(NormaliseFileName, NamedDevicesKeepTheirKindAndAskNothingOfDos) {
+  fake::FakeDos dos;
+  EXPECT_EQ(NormaliseFileName(dos, "kybd:").device, DeviceKind::kKeyboard);
+  EXPECT_EQ(NormaliseFileName(dos, "SCRN:").device, DeviceKind::kScreen);
+  EXPECT_EQ(NormaliseFileName(dos, "CONS:").device, DeviceKind::kConsole);
+  EXPECT_EQ(NormaliseFileName(dos, "C:\\X").device, DeviceKind::kDiskFile);
+  EXPECT_EQ(dos.Log(), std::vector{Call::kFreeSpace});
+}
+
+TEST(NormaliseFileName, DriveAndDirectoryFailuresAreDeviceUnavailable) {
+  fake::FakeDos failing_directory;
+  failing_directory.FailCall(2, DosAnswer::Failed(15));
+  EXPECT_EQ(Outcome(failing_directory, "x"), "#68");
+  EXPECT_EQ(failing_directory.Log(),
+            (std::vector{Call::kCurrentDrive, Call::kFreeSpace, Call::kCurrentDirectory}));
+
+  fake::FakeDos no_medium;  // the free-space test meets a drive without a medium
+  no_medium.FailCall(0, DosAnswer::Critical(platform::kCriticalNotReady, true));
+  EXPECT_EQ(Outcome(no_medium, "c:\\x"), "#71");
+}
+
+}  // namespace
+}  // namespace kavronel::textio
