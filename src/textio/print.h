@@ -3,16 +3,16 @@
 // file's buffer.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/video.h"
+#include "textio/print_channel.h"
+#include "textio/screen_output.h"
+#include "textio/stream_output.h"
 #include "textio/text_files.h"
 
 namespace kavronel::textio {
-
-inline constexpr int kPrintZoneWidth = 14;
 
 enum class Separator { kJoined, kNextZone, kEndOfLine };
 
@@ -38,19 +38,28 @@ class Printer {
 
   // Console set-up: W and R and the print position from the screen.
   void SetUpConsole();
-  void SetOutputRedirected(bool redirected);
+  void SetOutputRedirected(bool redirected) { outputRedirected_ = redirected; }
 
+  // Raises 52 for a file number that is not open, 54 for one open for input, and the write
+  // errors of the file services.
   void PrintItem(Channel channel, std::string_view text, Separator separator);
   void ClearScreen();
 
   // Bytes that the run frame writes to standard output itself (reports, the key prompt); on the
-  // screen they keep the print position in step.
+  // screen they are drawn where printing stopped and keep the print position in step.
   void WriteThroughSystem(std::string_view bytes);
-  bool ScreenUsed() const;
+  bool ScreenUsed() const { return screen_.Used(); }
   // Console restore: the cursor shown again at the print position; only when the screen was used.
-  void RestoreConsole();
+  void RestoreConsole() { screen_.Restore(); }
 
-  // ... state: W, R, print position, stream column, output redirected, screen used
+ private:
+  FileRecord& OutputRecord(int number);
+
+  platform::Console& console_;
+  TextFiles& files_;
+  ScreenOutput screen_;
+  StreamOutput stream_;
+  bool outputRedirected_ = false;
 };
 
 }  // namespace kavronel::textio

@@ -87,6 +87,8 @@ struct EarlyFailure {
   const char* text;
 };
 
+void PrintTo(const EarlyFailure& failure, std::ostream* out) { *out << failure.name; }
+
 class EarlyFailures : public EndToEnd, public ::testing::WithParamInterface<EarlyFailure> {};
 
 TEST_P(EarlyFailures, ReportOnlyAndNoModule) {
@@ -136,6 +138,8 @@ struct ExportCase {
   std::vector<std::string> declared;
   std::string shown;
 };
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
 
 class Exports : public EndToEnd, public ::testing::WithParamInterface<ExportCase> {};
 

@@ -1,0 +1,21 @@
+// What a fatal signal needs to hand the terminal back: the few facts about the taken terminal
+// kept where an async-signal-safe handler can reach them.
+#pragma once
+
+#include <termios.h>
+
+namespace kavronel::platform {
+
+// The terminal on outputFd is in use from now on. saved, when not null, holds the settings of the
+// terminal on inputFd as they were before the run changed them.
+void NoteTerminalTaken(int outputFd, int inputFd, const termios* saved);
+// Where the cursor is to be shown again: row 1.., column 0...
+void NoteTerminalCursor(int row, int column);
+void NoteTerminalReleased();
+
+// For a SIGTERM or SIGHUP handler: resets the scroll region, shows the cursor at its noted place
+// and puts the saved terminal settings back, when the terminal was taken and not yet released.
+// Async-signal-safe.
+void RestoreTerminalAfterSignal();
+
+}  // namespace kavronel::platform

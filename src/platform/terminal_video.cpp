@@ -1,0 +1,162 @@
+#include "platform/terminal_video.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/terminal_restore.h"
+
+namespace kavronel::platform {
+namespace {
+
+constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 25;
+
+void AppendPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
+
+}  // namespace
+
+TerminalVideo::TerminalVideo(int outputFd, int inputFd)
+    : outputFd_(outputFd), inputFd_(inputFd), columns_(kDefaultColumns), rows_(kDefaultRows) {
+  winsize size{};
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = std::max<int>(size.ws_row, 2);  // a text area of at least one row
+  }
+  cells_.assign(static_cast<std::size_t>(columns_ * rows_), ' ');
+  cursor_ = Cursor();
+}
+
+TerminalVideo::~TerminalVideo() {
+  if (taken_) NoteTerminalReleased();
+}
+
+// Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
+// cursor is taken to stand where a shell leaves it on a full screen: at the start of the last row.
+ScreenPosition TerminalVideo::Cursor() const { return {rows_, 0}; }
+
+void TerminalVideo::Take() {
+  if (taken_) return;
+  taken_ = true;
+  if (isatty(inputFd_) && tcgetattr(inputFd_, &savedSettings_) == 0) {
+    termios quiet = savedSettings_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
+    settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
+  }
+  NoteTerminalTaken(outputFd_, inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
+  NoteTerminalCursor(cursor_.row, cursor_.column);
+  pending_ += "\x1b[m\x1b[?25l";
+  cursorVisible_ = false;
+  // A region of one row is not possible; row R is then safe anyway, as nothing is ever sent
+  // that would make the terminal scroll by itself.
+  if (rows_ > 2) pending_ += "\x1b[1;" + std::to_string(rows_ - 1) + "r";
+  terminalCursor_ = {0, 0};
+}
+
+std::uint8_t& TerminalVideo::CellAt(int row, int column) {
+  return cells_[static_cast<std::size_t>((row - 1) * columns_ + column)];
+}
+
+std::uint8_t TerminalVideo::Cell(int row, int column) const {
+  return cells_[static_cast<std::size_t>((row - 1) * columns_ + column)];
+}
+
+void TerminalVideo::MoveTo(int row, int column) {
+  if (terminalCursor_.row == row && terminalCursor_.column == column) return;
+  AppendPosition(pending_, row, column);
+  terminalCursor_ = {row, column};
+}
+
+void TerminalVideo::Clear() {
+  Take();
+  std::fill(cells_.begin(), cells_.end(), ' ');
+  pending_ += "\x1b[2J";
+}
+
+void TerminalVideo::Put(int row, int column, std::string_view bytes) {
+  Take();
+  if (row < 1 || row > rows_ || column < 0 || column >= columns_) return;
+  bytes = bytes.substr(0, static_cast<std::size_t>(columns_ - column));
+  MoveTo(row, column);
+  for (char byte : bytes) {
+    auto code = static_cast<std::uint8_t>(byte);
+    CellAt(row, column++) = code;
+    pending_ += Cp437Glyph(code);
+  }
+  terminalCursor_ = column < columns_ ? ScreenPosition{row, column} : ScreenPosition{0, 0};
+}
+
+void TerminalVideo::ScrollTextArea() {
+  Take();
+  int last = rows_ - 1;
+  std::copy(cells_.begin() + columns_, cells_.begin() + last * columns_, cells_.begin());
+  std::fill(cells_.begin() + (last - 1) * columns_, cells_.begin() + last * columns_, ' ');
+  if (last > 1) {
+    MoveTo(last, 0);
+    pending_ +=
+        "\x1b"
+        "D";  // index: at the bottom of the region the region scrolls
+  } else {
+    MoveTo(1, 0);
+    pending_ += "\x1b[2K";
+  }
+}
+
+void TerminalVideo::SetCursor(ScreenPosition position) {
+  cursor_.row = std::clamp(position.row, 1, rows_);
+  cursor_.column = std::clamp(position.column, 0, columns_ - 1);
+  NoteTerminalCursor(cursor_.row, cursor_.column);
+}
+
+void TerminalVideo::HideCursor() {
+  Take();
+  if (!cursorVisible_) return;
+  pending_ += "\x1b[?25l";
+  cursorVisible_ = false;
+}
+
+void TerminalVideo::ShowCursor() {
+  Take();
+  if (cursorVisible_) return;
+  pending_ += "\x1b[?25h";
+  cursorVisible_ = true;
+}
+
+void TerminalVideo::Bell() {
+  Take();
+  pending_ += '\a';
+}
+
+void TerminalVideo::Flush() {
+  if (!taken_) return;
+  MoveTo(cursor_.row, cursor_.column);
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    ssize_t written = write(outputFd_, rest.data(), rest.size());
+    if (written <= 0) break;  // a terminal that refuses output loses the drawing, nothing else
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  pending_.clear();
+}
+
+void TerminalVideo::Release() {
+  if (!taken_) return;
+  pending_ += "\x1b[r";  // also homes the terminal's cursor
+  terminalCursor_ = {1, 0};
+  MoveTo(cursor_.row, cursor_.column);
+  ShowCursor();
+  Flush();
+  if (settingsSaved_) tcsetattr(inputFd_, TCSANOW, &savedSettings_);
+  NoteTerminalReleased();
+  taken_ = false;
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,27 @@
+// One place that printed bytes go: the screen, redirected standard output or a file. The layout
+// of print zones and lines is worked out on top of it, the same for all three.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kavronel::textio {
+
+inline constexpr int kPrintZoneWidth = 14;
+
+class PrintChannel {
+ public:
+  virtual int Width() const = 0;   // the line width W; kNoWidthLimit (255) means no limit
+  virtual int Column() const = 0;  // the print column p
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void EndLine() = 0;  // the channel's line end; the print column becomes 0
+
+ protected:
+  ~PrintChannel() = default;
+};
+
+// Whether length columns fit on the rest of the line; when they do not and the line holds
+// anything, a line end is written.
+bool FitTest(PrintChannel& channel, std::size_t length);
+
+}  // namespace kavronel::textio

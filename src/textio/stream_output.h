@@ -1,0 +1,36 @@
+// Printed text as a stream of bytes on redirected standard output: CR and LF go out as CR LF,
+// there is no wrap, and the print column is a counter of 8 bits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "textio/print_channel.h"
+
+namespace kavronel::textio {
+
+class StreamOutput : public PrintChannel {
+ public:
+  explicit StreamOutput(platform::Console& console) : console_(console) {}
+
+  void SetWidth(int width) { width_ = width; }
+
+  int Width() const override { return width_; }
+  int Column() const override { return column_; }
+  void Write(std::string_view bytes) override;
+  void EndLine() override;
+
+  // Hands everything one print call produced to standard output in one write. A failure can
+  // only come in a later call, so all that was printed before it is out first.
+  void Finish();
+
+ private:
+  platform::Console& console_;
+  int width_ = 80;
+  std::uint8_t column_ = 0;
+  std::string pending_;
+};
+
+}  // namespace kavronel::textio

@@ -1,0 +1,60 @@
+// A console whose standard output is a list of the writes made to it, one entry per write call,
+// with a keyboard that logs what was asked of it and signal handlers that can be refused.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kavronel::fake {
+
+class FakeConsole : public platform::Console {
+ public:
+  bool InputIsConsole() override { return inputIsConsole; }
+  bool OutputIsConsole() override { return outputIsConsole; }
+  void WriteStandardOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
+  std::optional<std::string> Environment(const char* name) override {
+    auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  }
+
+  platform::SystemVersion Version() override { return version; }
+  bool InstallRunHandlers() override {
+    handlersInstalled = !refuseHandlers;
+    return handlersInstalled;
+  }
+  void RemoveRunHandlers() override { handlersInstalled = false; }
+  bool TakeDivisionFault() override { return std::exchange(divisionFault, false); }
+  void Pause() override { keyboard.push_back("pause"); }
+  void DiscardPendingInput() override { keyboard.push_back("discard"); }
+  void ReadKey() override {
+    keyboard.push_back("key");
+    outputAtKey = Output();
+  }
+
+  // Everything written to standard output, in order.
+  std::string Output() const {
+    std::string all;
+    for (const auto& write : writes) all += write;
+    return all;
+  }
+
+  bool inputIsConsole = false;
+  bool outputIsConsole = false;
+  std::vector<std::string> writes;
+  std::map<std::string, std::string> environment;
+  platform::SystemVersion version{5, 0};
+  bool refuseHandlers = false;
+  bool handlersInstalled = false;
+  bool divisionFault = false;  // one caught, waiting to be taken
+  std::vector<std::string> keyboard;
+  std::string outputAtKey;  // what standard output held when the key was read
+};
+
+}  // namespace kavronel::fake

@@ -1,0 +1,112 @@
+#include "support/pty_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace kavronel::testing {
+
+PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull) {
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  const std::vector<std::string> environment = ChildEnvironment(options);
+  std::vector<char*> envp;
+  for (const std::string& variable : environment) {
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  }
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
+
+  child_ = fork();
+  if (child_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    const int input = inputFromDevNull ? open("/dev/null", O_RDONLY) : slave_;
+    dup2(input, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    close(master_);
+    close(slave_);
+    execve(KAVRONEL_BINARY, argv, envp.data());
+    _exit(127);
+  }
+}
+
+PtyRun::~PtyRun() {
+  if (!ended_) {
+    kill(child_, SIGKILL);
+    Reap(true);
+  }
+  close(master_);
+  close(slave_);
+}
+
+void PtyRun::Drain(std::chrono::milliseconds wait) {
+  pollfd poller{master_, POLLIN, 0};
+  if (poll(&poller, 1, static_cast<int>(wait.count())) <= 0) return;
+  char bytes[4096];
+  const ssize_t count = read(master_, bytes, sizeof bytes);
+  if (count > 0) screen_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+}
+
+bool PtyRun::Reap(bool block) {
+  if (ended_) return true;
+  int status = 0;
+  if (waitpid(child_, &status, block ? 0 : WNOHANG) != child_) return false;
+  ended_ = true;
+  if (WIFEXITED(status)) result_.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  return true;
+}
+
+bool PtyRun::WaitFor(const std::function<bool(const fake::VtermScreen&)>& done,
+                     std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done(screen_)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Drain(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+bool PtyRun::StillRunningAfter(std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < end) Drain(std::chrono::milliseconds(20));
+  return !Reap(false);
+}
+
+void PtyRun::Type(std::string_view keys) {
+  if (write(master_, keys.data(), keys.size()) < 0) throw std::runtime_error("write failed");
+}
+
+void PtyRun::Signal(int signal) { kill(child_, signal); }
+
+RunResult PtyRun::Finish(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!Reap(false) && std::chrono::steady_clock::now() < end) {
+    Drain(std::chrono::milliseconds(20));
+  }
+  // What the program wrote last is still waiting on the master side.
+  for (int i = 0; i < 5; ++i) Drain(std::chrono::milliseconds(10));
+  return result_;
+}
+
+bool PtyRun::TerminalEchoes() const {
+  termios settings{};
+  tcgetattr(slave_, &settings);
+  return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0;
+}
+
+}  // namespace kavronel::testing

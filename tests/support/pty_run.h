@@ -1,0 +1,53 @@
+// Runs the built kavronel on a pseudo-terminal of 80 by 25 cells and shows what its terminal
+// shows, through libvterm.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/vterm_screen.h"
+
+namespace kavronel::testing {
+
+class PtyRun {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  // Standard output is the terminal; standard input too, unless inputFromDevNull.
+  PtyRun(const RunOptions& options, bool inputFromDevNull = false);
+  ~PtyRun();
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  // Reads the terminal until done(screen) holds or the time is up; gives whether it held.
+  bool WaitFor(const std::function<bool(const fake::VtermScreen&)>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads the terminal for a while; gives whether the program is still running afterwards.
+  bool StillRunningAfter(std::chrono::milliseconds time);
+  void Type(std::string_view keys);
+  void Signal(int signal);
+  // Waits for the program to end and reads all it left on the terminal.
+  RunResult Finish(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  const fake::VtermScreen& Screen() const { return screen_; }
+  // The terminal's settings as the program left them.
+  bool TerminalEchoes() const;
+
+ private:
+  void Drain(std::chrono::milliseconds wait);
+  bool Reap(bool block);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so the terminal and its settings outlive the program
+  pid_t child_ = -1;
+  bool ended_ = false;
+  RunResult result_;
+  fake::VtermScreen screen_{kColumns, kRows};
+};
+
+}  // namespace kavronel::testing

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_dos.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::textio {
+namespace {
+
+using Call = fake::FakeDos::Call;
+
+struct Reading {
+  std::vector<std::string> items;
+  std::uint16_t error = 0;  // what ended the reading
+};
+
+Reading ReadAll(std::string_view bytes, std::size_t spaceBytes = kStringSpaceBytes) {
+  fake::FakeDos dos;
+  dos.AddFile("C:\\IN.TXT", bytes);
+  StringSpace space(spaceBytes);
+  TextFiles files(dos, space);
+  files.OpenForInput("c:\\in.txt", 1);
+  Reading reading;
+  Text item(space);
+  try {
+    for (;;) {
+      files.ReadItem(1, item);
+      reading.items.emplace_back(item.View());
+      EXPECT_EQ(space.Used(), item.Length()) << "the old item text is let go";
+    }
+  } catch (const RunTimeError& error) {
+    reading.error = error.number;
+  }
+  return reading;
+}
+
+struct ItemCase {
+  std::string bytes;
+  std::vector<std::string> items;
+  std::uint16_t error = kInputPastEndOfFile;
+};
+
+TEST(ReadItem, CutsItemsAsTheLineRulesSay) {
+  using namespace std::string_literals;
+  const ItemCase cases[] = {
+      {"abc\r\n  d e  \r\n", {"abc", "d e"}},
+      {"\r\n   \r\nx", {"", "", "x"}},
+      {"a, b\r\n", {"a", "b"}},
+      {"a,\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"\ta\t \r\n", {"a\t"}},
+      {"a\0b\r\n"s, {"ab"}},
+      {"last", {"last"}},
+      {"   ", {}},
+      {"", {}},
+      // Lines ended by LF alone, or by LF CR, run together.
+      {"a\nb\nc,d", {"abc", "d"}},
+      {"a\n\rb\n\n\rc\r\nd", {"abc", "d"}},
+      {"a\n\r\rb", {"a", "b"}},
+      // Ctrl-Z ends the file, whatever follows.
+      {"ab\x1a"
+       "cd\r\n",
+       {"ab"}},
+      {"ab\r\n\x1a\r\n", {"ab"}},
+      // Quoted items.
+      {"\"q, r\"  ,next\r\n", {"q, r", "next"}},
+      {"\"q\" tail\r\n", {"q", "tail"}},
+      {"\"a\r\nb\0\"\r\nc"s, {"a\r\nb", "c"}},
+      {"\"q\"\rz", {"q", "z"}},
+      {"\"\"\r\n\"open", {"", "open"}},
+      {"  \"x\"", {"x"}},
+      // A quote after a TAB still opens a quoted value inside the unquoted item.
+      {"\t \"x, y\" z\r\n", {"x", "y\" z"}},
+      {"\t\"x y\" z\r\n", {"x y"}},
+      {"\t\"open  \r\n", {"open  "}},
+  };
+  for (const auto& c : cases) {
+    Reading reading = ReadAll(c.bytes);
+    EXPECT_EQ(reading.items, c.items) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(reading.error, c.error) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(ReadItem, AnItemHoldsAtMost32766Bytes) {
+  Reading longest = ReadAll(std::string(32766, 'x') + "\r\nnext");
+  ASSERT_EQ(longest.items.size(), 2u);
+  EXPECT_EQ(longest.items[0].size(), 32766u);
+  EXPECT_EQ(longest.items[1], "next");
+
+  Reading too_long = ReadAll(std::string(32767, 'x') + "\r\n");
+  EXPECT_TRUE(too_long.items.empty());
+  EXPECT_EQ(too_long.error, kIllegalFunctionCall);
+
+  // Dropped bytes do not count.
+  EXPECT_EQ(ReadAll(std::string(32766, 'x') + std::string(10, '\0')).items.size(), 1u);
+}
+
+TEST(ReadItem, RunningOutOfStringSpaceWhileCollecting) {
+  EXPECT_EQ(ReadAll(std::string(255, 'x'), 255).items.size(), 1u);
+  Reading reading = ReadAll(std::string(301, 'x'), 300);
+  EXPECT_TRUE(reading.items.empty());
+  EXPECT_EQ(reading.error, kOutOfStringSpace);
+}
+
+TEST(ReadItem, ReadsOneBlockOf512BytesAtATime) {
+  fake::FakeDos dos;
+  dos.AddFile("C:\\IN.TXT", std::string(1100, 'x'));
+  StringSpace space;
+  TextFiles files(dos, space);
+  files.OpenForInput("C:\\IN.TXT", 1);
+  Text item(space);
+  files.ReadItem(1, item);
+  EXPECT_EQ(item.Length(), 1100u);
+  EXPECT_EQ(dos.CountOf(Call::kRead), 4u);  // 512, 512, 76, then the end
+  EXPECT_THROW(files.ReadItem(1, item), RunTimeError);
+  EXPECT_EQ(dos.CountOf(Call::kRead), 4u) << "the end, once met, stays";
+}
+
+TEST(ReadItem, NeedsAnInputFileOpenUnderTheNumber) {
+  fake::FakeDos dos;
+  StringSpace space;
+  TextFiles files(dos, space);
+  Text item(space, "old");
+  files.OpenForOutput("C:\\OUT.TXT", 2);
+  for (auto [number, error] : {std::pair{1, kBadFileNameOrNumber}, {2, kInputPastEndOfFile}}) {
+    try {
+      files.ReadItem(number, item);
+      ADD_FAILURE() << number;
+    } catch (const RunTimeError& raised) {
+      EXPECT_EQ(raised.number, error);
+    }
+  }
+  EXPECT_EQ(item.View(), "old");
+}
+
+}  // namespace
+}  // namespace kavronel::textio

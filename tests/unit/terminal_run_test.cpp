@@ -1,0 +1,101 @@
+// The built program on a pseudo-terminal, its screen read back through libvterm.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+
+#include "support/pty_run.h"
+#include "support/temp_drive.h"
+
+namespace kavronel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using fake::VtermScreen;
+
+constexpr const char* kPrompt = "Hit any key to return to system";
+
+bool ShowsReport(const VtermScreen& screen, int row, const std::string& text) {
+  static const std::regex kLocation(" in module KAVRONEL at address [0-9A-F]{4}:[0-9A-F]{4}");
+  const std::string shown = screen.TrimmedRowText(row);
+  return shown.starts_with(text) && std::regex_match(shown.substr(text.size()), kLocation);
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_.MakeDirectory("Temp");
+    drive_.MakeDirectory("LIBS");
+  }
+  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
+  TempDrive drive_;
+};
+
+TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
+  drive_.WriteListing(
+      DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", "",
+                "1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)", ""}));
+  PtyRun run(Options());
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 0);
+  const VtermScreen& screen = run.Screen();
+  EXPECT_EQ(screen.TrimmedRowText(1), "C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX");
+  EXPECT_EQ(screen.TrimmedRowText(2), "AddNumbers    MulNumbers");
+  for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "");
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorPosition().row, 2);
+  EXPECT_EQ(screen.CursorPosition().column, 28);
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
+  PtyRun run(Options());  // no listing
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }))
+      << run.Screen().RowText(2);
+  EXPECT_EQ(run.Screen().TrimmedRowText(1), "");
+  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  EXPECT_EQ(run.Screen().TrimmedRowText(3), "");
+  ASSERT_TRUE(run.StillRunningAfter(400ms));
+  run.Type("x");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_TRUE(run.Screen().CursorVisible());
+  EXPECT_EQ(run.Screen().CursorPosition().row, 5);
+  EXPECT_EQ(run.Screen().CursorPosition().column, 0);
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+// With the signal keys off at the prompt, Ctrl-C is just the key that was awaited.
+TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
+  PtyRun run(Options());
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  ASSERT_TRUE(run.StillRunningAfter(300ms));
+  run.Type("\x03");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.signal, 0);
+}
+
+TEST_F(TerminalRun, TerminateAtThePromptHandsTheTerminalBack) {
+  PtyRun run(Options());
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  ASSERT_TRUE(run.StillRunningAfter(300ms));
+  run.Signal(SIGTERM);
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_TRUE(run.Screen().CursorVisible());
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
+  PtyRun run(Options(), /*inputFromDevNull=*/true);
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
+  EXPECT_TRUE(run.Screen().CursorVisible());
+}
+
+}  // namespace
+}  // namespace kavronel::testing
