@@ -32,6 +32,18 @@ struct DosAnswer {
 
 enum class DosAccess { kReadOnly, kWriteOnly };
 
+// DOS error codes and extended error codes.
+inline constexpr std::uint16_t kDosFileNotFound = 2;
+inline constexpr std::uint16_t kDosPathNotFound = 3;
+inline constexpr std::uint16_t kDosTooManyOpenFiles = 4;
+inline constexpr std::uint16_t kDosAccessDenied = 5;
+inline constexpr std::uint16_t kDosInvalidHandle = 6;
+inline constexpr std::uint16_t kDosInvalidDrive = 15;
+inline constexpr std::uint16_t kDosGeneralFailure = 31;
+inline constexpr std::uint16_t kDosSharingViolation = 32;
+inline constexpr std::uint16_t kDosLockViolation = 33;
+inline constexpr std::uint16_t kDosNoDirectoryEntry = 82;
+
 // Bits of the device information word (get and set device information).
 inline constexpr std::uint16_t kDeviceConsoleInput = 0x0001;
 inline constexpr std::uint16_t kDeviceConsoleOutput = 0x0002;

@@ -59,7 +59,8 @@ HostFailure OpenFailure(int error, bool onLastComponent) {
     case EIO:
       return CriticalError(kCriticalGeneralFailure, true);
     default:
-      // Nothing closer on DOS: a plain failure, which the open turns into its catch-all error.
+      // No DOS meaning fits: DOS's plain general failure, which an open of a text file reports
+      // as its catch-all error (not found for input, too many files for output).
       return DosError(kDosGeneralFailure);
   }
 }

@@ -7,17 +7,6 @@
 
 namespace kavronel::platform {
 
-// DOS error codes and extended error codes the host layer gives.
-inline constexpr std::uint16_t kDosFileNotFound = 2;
-inline constexpr std::uint16_t kDosPathNotFound = 3;
-inline constexpr std::uint16_t kDosTooManyOpenFiles = 4;
-inline constexpr std::uint16_t kDosAccessDenied = 5;
-inline constexpr std::uint16_t kDosInvalidHandle = 6;
-inline constexpr std::uint16_t kDosInvalidDrive = 15;
-inline constexpr std::uint16_t kDosGeneralFailure = 31;
-inline constexpr std::uint16_t kDosSharingViolation = 32;
-inline constexpr std::uint16_t kDosNoDirectoryEntry = 82;
-
 // A failed call: what the caller gets and what the extended error reports afterwards.
 struct HostFailure {
   DosAnswer answer;

@@ -32,21 +32,24 @@ TerminalVideo::TerminalVideo(int outputFd, int inputFd)
     rows_ = std::max<int>(size.ws_row, 2);  // a text area of at least one row
   }
   cells_.assign(static_cast<std::size_t>(columns_ * rows_), ' ');
-  cursor_ = Cursor();
+  // Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
+  // cursor is taken to stand where a shell leaves it on a full screen: at the start of the last
+  // row.
+  cursor_ = {rows_, 0};
 }
 
 TerminalVideo::~TerminalVideo() {
   if (taken_) NoteTerminalReleased();
 }
 
-// Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
-// cursor is taken to stand where a shell leaves it on a full screen: at the start of the last row.
-ScreenPosition TerminalVideo::Cursor() const { return {rows_, 0}; }
-
 void TerminalVideo::Take() {
   if (taken_) return;
   taken_ = true;
-  if (isatty(inputFd_) && tcgetattr(inputFd_, &savedSettings_) == 0) {
+  // Not from the background of a controlling terminal: changing its settings there would stop
+  // the process.
+  pid_t foreground = tcgetpgrp(inputFd_);
+  if (isatty(inputFd_) && (foreground == -1 || foreground == getpgrp()) &&
+      tcgetattr(inputFd_, &savedSettings_) == 0) {
     termios quiet = savedSettings_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
@@ -70,9 +73,10 @@ std::uint8_t TerminalVideo::Cell(int row, int column) const {
 }
 
 void TerminalVideo::MoveTo(int row, int column) {
-  if (terminalCursor_.row == row && terminalCursor_.column == column) return;
+  ScreenPosition target{row, column};
+  if (terminalCursor_ == target) return;
   AppendPosition(pending_, row, column);
-  terminalCursor_ = {row, column};
+  terminalCursor_ = target;
 }
 
 void TerminalVideo::Clear() {

@@ -27,7 +27,7 @@ class TerminalVideo : public Video {
 
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }
-  ScreenPosition Cursor() const override;
+  ScreenPosition Cursor() const override { return cursor_; }
 
   void Clear() override;
   void Put(int row, int column, std::string_view bytes) override;

@@ -9,6 +9,7 @@ namespace kavronel::platform {
 struct ScreenPosition {
   int row = 1;
   int column = 0;
+  friend bool operator==(const ScreenPosition&, const ScreenPosition&) = default;
 };
 
 class Video {
@@ -17,7 +18,7 @@ class Video {
 
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
-  // Where the screen cursor stands when the program starts.
+  // Where the screen cursor stands; before any SetCursor, where the program found it.
   virtual ScreenPosition Cursor() const = 0;
 
   virtual void Clear() = 0;  // every cell of rows 1..R becomes a space

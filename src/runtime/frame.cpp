@@ -1,5 +1,6 @@
 #include "runtime/frame.h"
 
+#include <new>
 #include <string>
 
 #include "runtime/message_catalogue.h"
@@ -41,14 +42,21 @@ int Frame::Run(Conversion& conversion) {
     Start(conversion);
     conversion.Enter();
   } catch (const textio::RunTimeError& error) {
-    if (state_.conversionRunning) {
-      FailWhileRunning(error.number);
-    } else {
-      FailAtStartUp(error.number);
-    }
+    Fail(error.number);
+  } catch (const std::bad_alloc&) {
+    // The host's memory ran out under a service: the same end as any lack of memory.
+    Fail(textio::kOutOfMemory);
   } catch (const RunEnded&) {
   }
   return EndOfRun();
+}
+
+void Frame::Fail(std::uint16_t number) {
+  if (state_.conversionRunning) {
+    FailWhileRunning(number);
+  } else {
+    FailAtStartUp(number);
+  }
 }
 
 void Frame::Start(Conversion& conversion) {

@@ -42,6 +42,7 @@ class Frame {
   void Start(Conversion& conversion);
   void EchoNo87();
   [[noreturn]] void FatalFault(int code);
+  void Fail(std::uint16_t number);
   void FailWhileRunning(std::uint16_t number);
   void FailAtStartUp(std::uint16_t number);
   void Report(std::uint16_t number);

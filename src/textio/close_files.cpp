@@ -1,4 +1,5 @@
-// Closing files: an output disk file gets its buffer written out and its position put at its end.
+// Closing files: an output file gets its buffer written out, and a disk file its position put at
+// its end, before the handle goes.
 #include "textio/text_files.h"
 
 namespace kavronel::textio {
@@ -17,7 +18,7 @@ void TextFiles::CloseAllFiles() {
 void TextFiles::Close(FileRecord& record) {
   if (record.mode == FileMode::kOutput) {
     Flush(record, Stage::kClosing);
-    if (record.device == DeviceKind::kDiskFile && !record.characterDevice) {
+    if (record.DiskFile()) {
       platform::DosAnswer moved = dos_.SeekToEnd(record.handle);
       if (!moved.ok()) RaiseFileError(record, moved, Stage::kClosing);
     }

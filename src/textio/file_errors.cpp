@@ -10,7 +10,8 @@ namespace {
 using platform::DosAnswer;
 
 bool IsSharingViolation(std::optional<std::uint16_t> extendedError) {
-  return extendedError == 32 || extendedError == 33;
+  return extendedError == platform::kDosSharingViolation ||
+         extendedError == platform::kDosLockViolation;
 }
 
 }  // namespace

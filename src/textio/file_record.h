@@ -35,6 +35,9 @@ struct FileRecord {
   std::array<std::uint8_t, kDiskBufferSize> buffer{};
 
   std::string fullName;  // as NormaliseFileName built it
+
+  // A file on a disk, and not a device however it was named.
+  bool DiskFile() const { return device == DeviceKind::kDiskFile && !characterDevice; }
 };
 
 }  // namespace kavronel::textio

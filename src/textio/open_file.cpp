@@ -11,12 +11,6 @@ namespace {
 using platform::DosAnswer;
 using platform::DosStatus;
 
-constexpr std::uint16_t kDosFileNotFound = 2;
-constexpr std::uint16_t kDosPathNotFound = 3;
-constexpr std::uint16_t kDosTooManyOpenFiles = 4;
-constexpr std::uint16_t kDosAccessDenied = 5;
-constexpr std::uint16_t kDosNoDirectoryEntry = 82;
-
 void RaiseIfCritical(platform::Dos& dos, DosAnswer answer) {
   if (answer.status == DosStatus::kCritical) RaiseError(CriticalErrorNumber(dos, answer));
 }
@@ -43,7 +37,8 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   if (Find(number) != nullptr) RaiseError(kFileAlreadyOpen);
   // Two numbers may read one file, but a file open for writing is open under one number only.
   if (normalised.device == DeviceKind::kDiskFile) {
-    for (const auto& [other, record] : table_) {
+    for (const auto& entry : table_) {
+      const FileRecord* record = entry.second.get();
       if (record->device == DeviceKind::kDiskFile && record->fullName == normalised.fullName &&
           (mode == FileMode::kOutput || record->mode == FileMode::kOutput)) {
         RaiseError(kFileAlreadyOpen);
@@ -59,8 +54,7 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   record->fullName = std::move(normalised.fullName);
   TakeDeviceInformation(*record);
   // An existing file keeps its old bytes until its buffer is first written out.
-  record->truncatePending = mode == FileMode::kOutput && record->device == DeviceKind::kDiskFile &&
-                            !record->characterDevice;
+  record->truncatePending = mode == FileMode::kOutput && record->DiskFile();
   table_[number] = std::move(record);
 }
 
@@ -71,13 +65,13 @@ std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) 
   if (opened.ok()) return opened.value;
   RaiseIfCritical(dos_, opened);
   switch (opened.value) {
-    case kDosPathNotFound:
+    case platform::kDosPathNotFound:
       RaiseError(kPathNotFound);
-    case kDosTooManyOpenFiles:
+    case platform::kDosTooManyOpenFiles:
       RaiseError(kTooManyFiles);
-    case kDosAccessDenied:
+    case platform::kDosAccessDenied:
       RaiseError(AccessDeniedNumber(dos_));
-    case kDosFileNotFound:
+    case platform::kDosFileNotFound:
       if (mode == FileMode::kOutput) return CreateAndOpen(fullName);
       RaiseError(kFileNotFound);
     default:
@@ -90,12 +84,13 @@ std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
   DosAnswer created = dos_.Create(fullName);
   if (!created.ok()) {
     RaiseIfCritical(dos_, created);
-    if (created.value == kDosAccessDenied) {
+    if (created.value == platform::kDosAccessDenied) {
       std::optional<std::uint16_t> extendedError = dos_.ExtendedError();
-      RaiseError(!extendedError || extendedError == kDosNoDirectoryEntry ? kTooManyFiles
-                                                                         : kPathFileAccessError);
+      RaiseError(!extendedError || extendedError == platform::kDosNoDirectoryEntry
+                     ? kTooManyFiles
+                     : kPathFileAccessError);
     }
-    RaiseError(created.value == kDosFileNotFound ? kFileNotFound : kTooManyFiles);
+    RaiseError(created.value == platform::kDosFileNotFound ? kFileNotFound : kTooManyFiles);
   }
   DosAnswer closed = dos_.Close(created.value);
   if (!closed.ok()) RaiseError(FileErrorNumber(dos_, closed, false));
@@ -103,8 +98,8 @@ std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
   DosAnswer reopened = dos_.Open(fullName, platform::DosAccess::kWriteOnly);
   if (reopened.ok()) return reopened.value;
   RaiseIfCritical(dos_, reopened);
-  if (reopened.value == kDosAccessDenied) RaiseError(AccessDeniedNumber(dos_));
-  RaiseError(reopened.value == kDosFileNotFound ? kFileNotFound : kTooManyFiles);
+  if (reopened.value == platform::kDosAccessDenied) RaiseError(AccessDeniedNumber(dos_));
+  RaiseError(reopened.value == platform::kDosFileNotFound ? kFileNotFound : kTooManyFiles);
 }
 
 // A character device is read and written a byte at a time, in raw mode.

@@ -61,7 +61,6 @@ class TextFiles {
   std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
   std::uint16_t CreateAndOpen(const std::string& fullName);
   void TakeDeviceInformation(FileRecord& record);
-  bool OpenForWriting(const std::string& fullName) const;
 
   void Flush(FileRecord& record, Stage stage);
   void Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage);

@@ -9,6 +9,7 @@ using platform::DosAnswer;
 
 namespace {
 
+constexpr std::uint16_t kInvalidFunction = 1;
 constexpr std::uint16_t kFileNotFound = 2;
 constexpr std::uint16_t kPathNotFound = 3;
 constexpr std::uint16_t kAccessDenied = 5;
@@ -22,7 +23,7 @@ std::string_view ParentOf(std::string_view fullName) {
 
 }  // namespace
 
-FakeDos::FakeDos() { directories_.insert("C:"); }
+FakeDos::FakeDos() { AddDrive(3); }
 
 void FakeDos::AddFile(const std::string& fullName, std::string_view bytes) {
   entries_[fullName] = Entry{std::string(bytes), 0};
@@ -174,7 +175,7 @@ DosAnswer FakeDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t word
   OpenFile* open = Handle(handle);
   if (open == nullptr) return Fail(kInvalidHandle);
   Entry& entry = entries_[open->name];
-  if ((entry.deviceWord & platform::kDeviceCharacter) == 0) return Fail(1);
+  if ((entry.deviceWord & platform::kDeviceCharacter) == 0) return Fail(kInvalidFunction);
   entry.deviceWord = word | platform::kDeviceCharacter;
   return DosAnswer::Ok();
 }

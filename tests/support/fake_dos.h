@@ -95,7 +95,7 @@ class FakeDos : public platform::Dos {
 
   std::map<std::string, Entry> entries_;
   std::set<std::string> directories_;
-  std::set<std::uint8_t> drives_{3};
+  std::set<std::uint8_t> drives_;
   std::map<std::uint8_t, std::string> currentDirectories_;
   std::map<std::uint16_t, OpenFile> handles_;
   std::uint16_t nextHandle_ = 5;

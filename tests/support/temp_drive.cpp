@@ -4,15 +4,34 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace kavronel::testing {
 
-TempDrive::TempDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kavronel-XXXXXX").string();
+ScopedVariable::ScopedVariable(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+  if (const char* old = getenv(name_.c_str())) saved_ = old;
+  if (value) {
+    setenv(name_.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (saved_) {
+    setenv(name_.c_str(), saved_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+TempDrive::TempDrive(char letter) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kavronel-drive-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
+  variable_.emplace(std::string("KAVRONEL_DRIVE_") + letter, root_);
 }
 
 TempDrive::~TempDrive() {
@@ -20,35 +39,22 @@ TempDrive::~TempDrive() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-void TempDrive::MakeDirectory(std::string_view relative) const {
-  std::filesystem::create_directories(PathOf(relative));
+std::string TempDrive::PathOf(std::string_view relative) const {
+  return root_ + "/" + std::string(relative);
 }
 
-void TempDrive::WriteFile(std::string_view relative, std::string_view bytes) const {
+void TempDrive::Put(std::string_view relative, std::string_view content) const {
   const std::filesystem::path path = PathOf(relative);
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary) << content;
 }
 
-void TempDrive::WriteListing(std::string_view bytes) const { WriteFile("Temp/Temp.EXP", bytes); }
-
-bool TempDrive::Exists(std::string_view relative) const {
-  return std::filesystem::exists(PathOf(relative));
-}
-
-std::string TempDrive::ReadFile(std::string_view relative) const {
-  std::ifstream in(PathOf(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string DosLines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
+std::optional<std::string> TempDrive::Get(std::string_view relative) const {
+  std::ifstream file(PathOf(relative), std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
 }
 
 }  // namespace kavronel::testing

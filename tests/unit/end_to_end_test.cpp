@@ -1,10 +1,12 @@
 // The built program on a temporary drive, standard output redirected to a file.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/listing.h"
+#include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
@@ -29,27 +31,9 @@ std::string Listing(const std::vector<std::string>& exports, bool endItem = true
   return text;
 }
 
-struct Report {
-  std::string text;
-  std::string codeBase;
-  std::string position;
-};
-
-// Every failure report in the output, in order.
-std::vector<Report> ReportsIn(const std::string& output) {
-  static const std::regex kReport(
-      "\r\n([^\r\n]*) in module KAVRONEL at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n");
-  std::vector<Report> reports;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
-       it != std::sregex_iterator(); ++it) {
-    reports.push_back({(*it)[1], (*it)[2], (*it)[3]});
-  }
-  return reports;
-}
-
 class EndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override { drive_.MakeDirectory("LIBS"); }
+  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
   RunResult Run(std::optional<long> fileSizeLimit = std::nullopt) {
     return RunKavronel({drive_.Root(), {}, fileSizeLimit});
   }
@@ -57,20 +41,20 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, CompleteRunWritesTheModuleAndShowsTheNames) {
-  drive_.WriteListing(Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
+  PutListing(drive_, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kReportLine + "AddNumbers    MulNumbers    ");
-  EXPECT_EQ(drive_.ReadFile(kModule),
+  EXPECT_EQ(drive_.Get(kModule),
             kAttributeLine + Declaration("AddNumbers") + Declaration("MulNumbers"));
 }
 
 TEST_F(EndToEnd, ListingWithoutItsEndItemKeepsTheModuleAndFails) {
-  drive_.WriteListing(
-      Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}, false));
+  PutListing(drive_,
+             Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}, false));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.ReadFile(kModule),
+  EXPECT_EQ(drive_.Get(kModule),
             kAttributeLine + Declaration("AddNumbers") + Declaration("MulNumbers"));
   ASSERT_TRUE(result.output.starts_with(kReportLine + "AddNumbers    MulNumbers    \r\n"));
   const std::vector<Report> reports = ReportsIn(result.output);
@@ -93,8 +77,8 @@ class EarlyFailures : public EndToEnd, public ::testing::WithParamInterface<Earl
 
 TEST_P(EarlyFailures, ReportOnlyAndNoModule) {
   const EarlyFailure& failure = GetParam();
-  if (failure.listingDirectory) drive_.MakeDirectory("Temp");
-  if (failure.listing) drive_.WriteListing(*failure.listing);
+  if (failure.listingDirectory) std::filesystem::create_directories(drive_.PathOf("Temp"));
+  if (failure.listing) PutListing(drive_, *failure.listing);
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 255);
   const std::vector<Report> reports = ReportsIn(result.output);
@@ -102,7 +86,7 @@ TEST_P(EarlyFailures, ReportOnlyAndNoModule) {
   EXPECT_EQ(reports[0].text, failure.text);
   EXPECT_EQ(result.output, "\r\n" + std::string(failure.text) + " in module KAVRONEL at address " +
                                reports[0].codeBase + ":" + reports[0].position + "\r\n");
-  EXPECT_FALSE(drive_.Exists(kModule));
+  EXPECT_EQ(drive_.Get(kModule), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, Item2Of17GivesAnEmptyModuleName) {
-  drive_.WriteListing(DosLines({"x", "Exports from F.XY", "hint", "", "1 0 Only", ""}));
+  PutListing(drive_, DosLines({"x", "Exports from F.XY", "hint", "", "1 0 Only", ""}));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "FBAS = \r\nOnly          ");
-  EXPECT_EQ(drive_.ReadFile("FBAS"),
+  EXPECT_EQ(drive_.Get("FBAS"),
             "Attribute VB_Name = \"\"\r\nDeclare Sub Only Lib \"F.XY\" (ByVal X)\r\n");
 }
 
@@ -145,12 +129,12 @@ class Exports : public EndToEnd, public ::testing::WithParamInterface<ExportCase
 
 TEST_P(Exports, DeclareTheThirdWord) {
   const ExportCase& c = GetParam();
-  drive_.WriteListing(c.listing);
+  PutListing(drive_, c.listing);
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   std::string module = kAttributeLine;
   for (const std::string& name : c.declared) module += Declaration(name);
-  EXPECT_EQ(drive_.ReadFile(kModule), module);
+  EXPECT_EQ(drive_.Get(kModule), module);
   EXPECT_EQ(result.output, kReportLine + c.shown);
 }
 
@@ -210,10 +194,10 @@ std::string ModuleOf(const std::vector<std::string>& exports) {
 
 TEST_F(EndToEnd, DiskThatFillsKeepsTheBlocksWritten) {
   const std::vector<std::string> exports = ManyExports(40);
-  drive_.WriteListing(Listing(exports));
+  PutListing(drive_, Listing(exports));
   const RunResult result = Run(1024);
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.ReadFile(kModule), ModuleOf(exports).substr(0, 1024));
+  EXPECT_EQ(drive_.Get(kModule), ModuleOf(exports).substr(0, 1024));
   const std::vector<Report> reports = ReportsIn(result.output);
   ASSERT_EQ(reports.size(), 1u) << result.output;
   EXPECT_EQ(reports[0].text, "Disk full");
@@ -223,10 +207,10 @@ TEST_F(EndToEnd, DiskThatFillsKeepsTheBlocksWritten) {
 // two reports, both at the call that failed first.
 TEST_F(EndToEnd, FailureWhileClosingGivesASecondReportAtTheSameLocation) {
   const std::vector<std::string> exports = ManyExports(5);
-  drive_.WriteListing(Listing(exports, false));
+  PutListing(drive_, Listing(exports, false));
   const RunResult result = Run(300);
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.ReadFile(kModule), ModuleOf(exports).substr(0, 300));
+  EXPECT_EQ(drive_.Get(kModule), ModuleOf(exports).substr(0, 300));
   const std::vector<Report> reports = ReportsIn(result.output);
   ASSERT_EQ(reports.size(), 2u) << result.output;
   EXPECT_EQ(reports[0].text, "Input past end of file");
@@ -237,7 +221,7 @@ TEST_F(EndToEnd, FailureWhileClosingGivesASecondReportAtTheSameLocation) {
 }
 
 TEST_F(EndToEnd, SameCallSiteGivesTheSamePositionInEveryRun) {
-  drive_.MakeDirectory("Temp");
+  std::filesystem::create_directories(drive_.PathOf("Temp"));
   const Report first = ReportsIn(Run().output).at(0);
   const Report second = ReportsIn(Run().output).at(0);
   EXPECT_EQ(first.text, "File not found");
@@ -254,7 +238,7 @@ TEST_F(EndToEnd, DifferentCallSitesGiveDifferentPositions) {
   };
   std::vector<std::string> positions = {ReportsIn(Run().output).at(0).position};  // the open
   for (const std::string& listing : listings) {
-    drive_.WriteListing(listing);
+    PutListing(drive_, listing);
     positions.push_back(ReportsIn(Run().output).at(0).position);
   }
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -265,7 +249,7 @@ TEST_F(EndToEnd, DifferentCallSitesGiveDifferentPositions) {
 }
 
 TEST_F(EndToEnd, No87IsEchoedFromItsFirstNonBlank) {
-  drive_.WriteListing(Listing({"1 0 Name"}));
+  PutListing(drive_, Listing({"1 0 Name"}));
   for (const auto& [value, echo] : std::vector<std::pair<std::string, std::string>>{
            {"   no coprocessor ", "no coprocessor \r\n"}, {"    ", ""}}) {
     const RunResult result = RunKavronel({drive_.Root(), {{"NO87", value}}, std::nullopt});

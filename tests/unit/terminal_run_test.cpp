@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
+#include <filesystem>
 #include <string>
 
+#include "support/listing.h"
 #include "support/pty_run.h"
+#include "support/report.h"
 #include "support/temp_drive.h"
 
 namespace kavronel::testing {
@@ -16,26 +18,20 @@ using fake::VtermScreen;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 
-bool ShowsReport(const VtermScreen& screen, int row, const std::string& text) {
-  static const std::regex kLocation(" in module KAVRONEL at address [0-9A-F]{4}:[0-9A-F]{4}");
-  const std::string shown = screen.TrimmedRowText(row);
-  return shown.starts_with(text) && std::regex_match(shown.substr(text.size()), kLocation);
-}
-
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive_.MakeDirectory("Temp");
-    drive_.MakeDirectory("LIBS");
+    std::filesystem::create_directories(drive_.PathOf("Temp"));
+    std::filesystem::create_directories(drive_.PathOf("LIBS"));
   }
   RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
   TempDrive drive_;
 };
 
 TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
-  drive_.WriteListing(
-      DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", "",
-                "1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)", ""}));
+  PutListing(drive_, DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL",
+                               "ordinal hint name", "", "1    0   AddNumbers  (A000)",
+                               "2    1   MulNumbers  (A010)", ""}));
   PtyRun run(Options());
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 0);
@@ -54,7 +50,8 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }))
       << run.Screen().RowText(2);
   EXPECT_EQ(run.Screen().TrimmedRowText(1), "");
-  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
   EXPECT_EQ(run.Screen().TrimmedRowText(3), "");
   ASSERT_TRUE(run.StillRunningAfter(400ms));
   run.Type("x");
@@ -66,10 +63,13 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   EXPECT_TRUE(run.TerminalEchoes());
 }
 
-// With the signal keys off at the prompt, Ctrl-C is just the key that was awaited.
+// The interrupt signals are harmless; with the signal keys off at the prompt, Ctrl-C is just
+// the key that was awaited.
 TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
   PtyRun run(Options());
   ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  run.Signal(SIGINT);
+  run.Signal(SIGQUIT);
   ASSERT_TRUE(run.StillRunningAfter(300ms));
   run.Type("\x03");
   const RunResult result = run.Finish();
@@ -92,7 +92,8 @@ TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyRun run(Options(), /*inputFromDevNull=*/true);
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_TRUE(ShowsReport(run.Screen(), 2, "File not found")) << run.Screen().RowText(2);
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
   for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
   EXPECT_TRUE(run.Screen().CursorVisible());
 }

@@ -1,0 +1,71 @@
+// The string services of the conversion: the failures they raise through the one door.
+#include "generator/services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_console.h"
+#include "support/fake_dos.h"
+#include "support/fake_video.h"
+#include "textio/run_time_error.h"
+
+namespace kavronel::generator {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  std::uint16_t RaisedBy(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const textio::RunTimeError& error) {
+      return error.number;
+    }
+    return 0;
+  }
+  fake::FakeDos dos_;
+  fake::FakeVideo video_;
+  fake::FakeConsole console_;
+  runtime::Frame frame_{dos_, video_, console_};
+  Services services_{frame_};
+  textio::Text text_{frame_.space(), "ABCDEF"};
+  textio::Text target_{frame_.space()};
+};
+
+TEST_F(ServicesTest, CutsAndOverwrites) {
+  services_.AssignFrom(target_, text_, 3);
+  EXPECT_EQ(target_.View(), "CDEF");
+  services_.AssignFrom(target_, text_, 7);
+  EXPECT_EQ(target_.View(), "");
+  services_.AssignLeft(target_, text_, 0);
+  EXPECT_EQ(target_.View(), "");
+  services_.Overwrite(text_, 5, "BAS");
+  EXPECT_EQ(text_.View(), "ABCDBA");
+  EXPECT_EQ(RaisedBy([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(RaisedBy([&] { services_.AssignLeft(target_, text_, -1); }),
+            textio::kIllegalFunctionCall);
+}
+
+TEST_F(ServicesTest, TrimsSpacesOnly) {
+  textio::Text source(frame_.space(), "  \tName\t  ");
+  services_.AssignTrimmed(target_, source);
+  EXPECT_EQ(target_.View(), "\tName\t");
+  services_.AssignTrimmed(target_, textio::Text(frame_.space(), "   "));
+  EXPECT_EQ(target_.View(), "");
+}
+
+TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
+  const std::string longest(textio::kMaxTextLength, 'x');
+  EXPECT_EQ(services_.Join({longest}).Length(), textio::kMaxTextLength);
+  EXPECT_EQ(RaisedBy([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
+}
+
+TEST(CallSitePosition, DiffersBetweenSitesAndLines) {
+  const CallSite first = CallSite::current(), second = CallSite::current();
+  const CallSite next = CallSite::current();
+  EXPECT_NE(PositionOf(first), PositionOf(second));
+  EXPECT_NE(PositionOf(first), PositionOf(next));
+}
+
+}  // namespace
+}  // namespace kavronel::generator

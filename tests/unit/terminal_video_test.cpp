@@ -1,0 +1,221 @@
+// The screen on a real pseudo-terminal, read back through a terminal emulator: what the terminal
+// shows must be what the program's own grid holds.
+#include "platform/terminal_video.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/terminal_restore.h"
+#include "support/fake_console.h"
+#include "support/fake_dos.h"
+#include "support/vterm_screen.h"
+#include "textio/print.h"
+
+namespace kavronel::platform {
+namespace {
+
+using textio::Channel;
+using textio::Separator;
+
+class Pty {
+ public:
+  Pty(int columns, int rows) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal_, 0);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    EXPECT_EQ(ioctl(terminal_, TIOCSWINSZ, &size), 0);
+  }
+  ~Pty() {
+    close(terminal_);
+    close(master_);
+  }
+  int Terminal() const { return terminal_; }
+
+  // Everything the terminal side has sent so far.
+  std::string Drain() {
+    std::string bytes;
+    pollfd ready{master_, POLLIN, 0};
+    while (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) {
+      char chunk[4096];
+      ssize_t count = read(master_, chunk, sizeof chunk);
+      if (count <= 0) break;
+      bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return bytes;
+  }
+
+  tcflag_t LocalModes() const {
+    termios settings{};
+    tcgetattr(terminal_, &settings);
+    return settings.c_lflag;
+  }
+
+ private:
+  int master_ = -1;
+  int terminal_ = -1;
+};
+
+struct TerminalRun {
+  TerminalRun(int columns, int rows) : pty(columns, rows), screen(columns, rows) {
+    printer.SetUpConsole();
+  }
+  void Show() { screen.Feed(pty.Drain()); }
+  void Print(std::string_view text, Separator separator = Separator::kJoined) {
+    printer.PrintItem(Channel::Console(), text, separator);
+  }
+  std::string GridRow(int row) const {
+    std::string text;
+    for (int column = 0; column < video.Columns(); ++column) {
+      text += Cp437Glyph(video.Cell(row, column));
+    }
+    return text;
+  }
+  void ExpectTerminalShowsTheGrid() {
+    for (int row = 1; row <= video.Rows(); ++row) {
+      EXPECT_EQ(screen.RowText(row), GridRow(row)) << "row " << row;
+    }
+    EXPECT_EQ(screen.CursorPosition(), video.Cursor());
+  }
+
+  Pty pty;
+  fake::VtermScreen screen;
+  TerminalVideo video{pty.Terminal(), pty.Terminal()};
+  fake::FakeConsole console;
+  fake::FakeDos dos;
+  textio::StringSpace space;
+  textio::TextFiles files{dos, space};
+  textio::Printer printer{video, console, files};
+};
+
+TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
+  TerminalRun run(40, 10);
+  ASSERT_EQ(run.video.Columns(), 40);
+  ASSERT_EQ(run.video.Rows(), 10);
+  run.printer.ClearScreen();
+  run.Show();
+  EXPECT_FALSE(run.screen.CursorVisible());
+  EXPECT_EQ(run.pty.LocalModes() & (ECHO | ECHOCTL), 0u) << "typed keys are not echoed";
+  run.video.Put(10, 0, "status row");  // row R holds something that must not move
+  run.video.Flush();
+
+  run.Print(std::string("CP437 \x00\x01\x03\x0e\x1b\x7f\x80\xb0\xc9\xcd\xe0\xfe\xff", 19),
+            Separator::kEndOfLine);
+  run.Print("\a");
+  run.Print(std::string(55, '=') + "wrapped", Separator::kEndOfLine);
+  run.Print(
+      "tab\tX\x1c\x1cY\x1d\x1d\x1dZ\x1e"
+      "up\x1f"
+      "down",
+      Separator::kEndOfLine);
+  for (int line = 1; line <= 12; ++line) {
+    run.Print("line " + std::to_string(line), Separator::kNextZone);
+    run.Print("", Separator::kEndOfLine);
+  }
+  run.Print(std::string(40, '#'));  // ends on the last column
+  run.Print("\vhome");              // does not fit there: a line end first, then to row 1
+  run.Show();
+  run.ExpectTerminalShowsTheGrid();
+  EXPECT_EQ(run.screen.Bells(), 1);
+  EXPECT_EQ(run.screen.TrimmedRowText(1), "home 6");
+  EXPECT_EQ(run.screen.TrimmedRowText(7), "line 12");
+  EXPECT_EQ(run.screen.TrimmedRowText(8), std::string(40, '#'));
+  EXPECT_EQ(run.screen.TrimmedRowText(10), "status row");
+  EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{1, 4}));
+  EXPECT_FALSE(run.screen.CursorVisible());
+
+  run.printer.WriteThroughSystem("\r\nOut of string space");
+  run.Show();
+  run.ExpectTerminalShowsTheGrid();
+  EXPECT_EQ(run.screen.TrimmedRowText(2), "Out of string space");
+
+  run.printer.RestoreConsole();
+  run.Show();
+  EXPECT_TRUE(run.screen.CursorVisible());
+  EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{2, 19}));
+  EXPECT_EQ(run.pty.LocalModes() & (ECHO | ECHOCTL), static_cast<tcflag_t>(ECHO | ECHOCTL));
+  // The scroll region is gone: a line feed on the last row scrolls the whole screen again.
+  run.screen.Feed("\x1b[10;1H\n");
+  EXPECT_EQ(run.screen.TrimmedRowText(9), "status row");
+}
+
+TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
+  TerminalRun run(40, 10);
+  run.printer.ClearScreen();
+  run.Print("abc", Separator::kNextZone);
+  EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
+  RestoreTerminalAfterSignal();
+  run.Show();
+  EXPECT_TRUE(run.screen.CursorVisible());
+  EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{1, 14}));
+  EXPECT_NE(run.pty.LocalModes() & ECHO, 0u);
+  RestoreTerminalAfterSignal();
+  EXPECT_EQ(run.pty.Drain(), "") << "only once, only while the terminal is taken";
+}
+
+TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+  {
+    TerminalVideo video(ends[0], -1);
+    EXPECT_EQ(video.Columns(), 80) << "no size from a socket";
+    EXPECT_EQ(video.Rows(), 25);
+    fake::FakeConsole console;
+    fake::FakeDos dos;
+    textio::StringSpace space;
+    textio::TextFiles files(dos, space);
+    textio::Printer printer(video, console, files);
+    printer.SetUpConsole();
+    printer.RestoreConsole();
+    auto writes = [&] {
+      int count = 0;
+      char message[65536];
+      while (recv(ends[1], message, sizeof message, MSG_DONTWAIT) > 0) ++count;
+      return count;
+    };
+    EXPECT_EQ(writes(), 0);
+    printer.ClearScreen();
+    EXPECT_EQ(writes(), 1);
+    printer.PrintItem(Channel::Console(), std::string(300, 'x') + "\t\r\n\a", Separator::kNextZone);
+    EXPECT_EQ(writes(), 1);
+    for (int i = 0; i < 30; ++i) printer.PrintItem(Channel::Console(), "", Separator::kEndOfLine);
+    EXPECT_EQ(writes(), 30);
+    printer.RestoreConsole();
+    EXPECT_EQ(writes(), 1);
+  }
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST(Cp437Glyph, EveryByteHasItsOwnGlyph) {
+  EXPECT_EQ(Cp437Glyph('A'), "A");
+  EXPECT_EQ(Cp437Glyph(1), "\u263A");
+  EXPECT_EQ(Cp437Glyph(0x1A), "\u2192");
+  EXPECT_EQ(Cp437Glyph(0x7F), "\u2302");
+  EXPECT_EQ(Cp437Glyph(0x80), "\u00C7");
+  EXPECT_EQ(Cp437Glyph(0xB0), "\u2591");
+  EXPECT_EQ(Cp437Glyph(0xE1), "\u00DF");
+  EXPECT_EQ(Cp437Glyph(0xFF), "\u00A0");
+  std::set<std::string_view> glyphs;
+  for (int byte = 1; byte < 256; ++byte) glyphs.insert(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  EXPECT_EQ(glyphs.size(), 255u);
+  EXPECT_EQ(Cp437Glyph(0), " ");
+}
+
+}  // namespace
+}  // namespace kavronel::platform
