@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/dos_component.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -19,9 +20,9 @@ void RaiseIfCritical(platform::Dos& dos, DosAnswer answer) {
 // A full name keeps its separators as written, but '\' and '/' name the same directories, so a
 // file open for writing must not be reached again through a spelling with the other separator.
 bool SameFile(std::string_view a, std::string_view b) {
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return x == y || (separator(x) && separator(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+    return x == y || (platform::IsDosSeparator(x) && platform::IsDosSeparator(y));
+  });
 }
 
 }  // namespace
