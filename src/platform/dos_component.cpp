@@ -11,15 +11,10 @@ bool IsForbidden(unsigned char character) {
   return false;
 }
 
-char Raised(char character) {
-  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                              : character;
-}
-
 }  // namespace
 
 DosComponent::Outcome DosComponent::Add(char character) {
-  character = Raised(character);
+  character = RaisedDosCharacter(character);
   if (IsForbidden(static_cast<unsigned char>(character))) return Outcome::kBadName;
   if (character == '*' || character == '?') wildcard_ = true;
 
@@ -54,7 +49,7 @@ std::optional<std::string> DosFormOf(std::string_view hostName) {
   if (hostName.empty()) return std::nullopt;
   DosComponent component;
   for (char character : hostName) {
-    if (character == '\\' || character == '/') return std::nullopt;
+    if (IsDosSeparator(character)) return std::nullopt;
     if (component.Add(character) == DosComponent::Outcome::kBadName) return std::nullopt;
   }
   if (component.IsDot() || component.IsDotDot()) return std::nullopt;

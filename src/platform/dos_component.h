@@ -9,6 +9,15 @@
 
 namespace kavronel::platform {
 
+// '\' and '/' both separate the components of a DOS path.
+inline bool IsDosSeparator(char character) { return character == '\\' || character == '/'; }
+
+// DOS names are case-blind by raising a-z; no other character changes.
+inline char RaisedDosCharacter(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
 class DosComponent {
  public:
   enum class Outcome {

@@ -11,8 +11,6 @@
 namespace kavronel::platform {
 namespace {
 
-bool IsComponentSeparator(char character) { return character == '\\' || character == '/'; }
-
 bool IsWellFormed(const std::string& component) {
   if (component.find_first_of("*?") != std::string::npos) return false;
   const std::optional<std::string> form = DosFormOf(component);
@@ -26,7 +24,7 @@ std::string Joined(const std::string& directory, const std::string& entry) {
 }  // namespace
 
 std::optional<DosPath> SplitFullName(std::string_view fullName) {
-  if (fullName.size() < 4 || fullName[1] != ':' || !IsComponentSeparator(fullName[2])) {
+  if (fullName.size() < 4 || fullName[1] != ':' || !IsDosSeparator(fullName[2])) {
     return std::nullopt;
   }
   const char letter = fullName[0];
@@ -40,7 +38,7 @@ std::optional<DosPath> SplitFullName(std::string_view fullName) {
   }
   std::string component;
   for (std::size_t at = 3; at <= fullName.size(); ++at) {
-    if (at < fullName.size() && !IsComponentSeparator(fullName[at])) {
+    if (at < fullName.size() && !IsDosSeparator(fullName[at])) {
       component += fullName[at];
       continue;
     }

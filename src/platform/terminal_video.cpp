@@ -149,6 +149,9 @@ void TerminalVideo::Flush() {
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
   pending_.clear();
+  // Between flushes others may write to the terminal (a device file such as CON, the system) and
+  // move its cursor; the next drawing places itself again, as drawing into video memory would.
+  terminalCursor_ = {0, 0};
 }
 
 void TerminalVideo::Release() {

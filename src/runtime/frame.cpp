@@ -65,10 +65,11 @@ void Frame::Start(Conversion& conversion) {
   if (Below(version, kRequiredVersion)) FatalFault(kFaultOldSystem);
   // The data segment is laid out by the constants of the string space; the stack always fits.
   conversion.ClearVariables();
-  EchoNo87();
 
   if (!console_.InstallRunHandlers()) textio::RaiseError(kRunTimeInitializationError);
   state_.breakSettingKept = true;
+  // Only now that a broken output pipe is harmless: the echo must not end the run.
+  EchoNo87();
   printer_.SetUpConsole();
   consoleSetUp_ = true;
 

@@ -30,17 +30,10 @@ constexpr std::array<NamedDevice, 9> kNamedDevices{{
     {"PIPE", std::nullopt, kFeatureRemoved},
 }};
 
-char Raised(char character) {
-  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                              : character;
-}
-
-bool IsSeparator(char character) { return character == '\\' || character == '/'; }
-
 std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   std::string prefix;
-  for (char character : name.substr(0, 4)) prefix += Raised(character);
+  for (char character : name.substr(0, 4)) prefix += platform::RaisedDosCharacter(character);
   for (const NamedDevice& device : kNamedDevices) {
     if (device.name != prefix) continue;
     if (!device.kind) RaiseError(device.error);
@@ -63,7 +56,7 @@ class FullName {
   explicit FullName(std::string start) : text_(std::move(start)) {}
 
   void Add(char character) {
-    if (IsSeparator(character)) {
+    if (platform::IsDosSeparator(character)) {
       // A dot component goes together with its separator.
       if (EndComponent()) text_ += character;
     } else if (component_.Add(character) == DosComponent::Outcome::kBadName) {
@@ -106,7 +99,7 @@ NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name) {
 
   char letter;
   if (name.size() >= 2 && name[1] == ':') {
-    letter = Raised(name[0]);
+    letter = platform::RaisedDosCharacter(name[0]);
     name.remove_prefix(2);
   } else {
     letter = static_cast<char>('A' + dos.CurrentDrive());
@@ -116,7 +109,7 @@ NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name) {
   Check(dos, dos.FreeSpace(static_cast<std::uint8_t>(drive)));
 
   std::string start{letter, ':'};
-  if (name.empty() || !IsSeparator(name.front())) {
+  if (name.empty() || !platform::IsDosSeparator(name.front())) {
     std::string directory;
     Check(dos, dos.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
     start += '\\' + directory;

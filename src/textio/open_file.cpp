@@ -1,6 +1,8 @@
 // Opening a file under a file number, in either direction.
+#include <algorithm>
 #include <memory>
 
+#include "platform/dos_component.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -13,6 +15,14 @@ using platform::DosStatus;
 
 void RaiseIfCritical(platform::Dos& dos, DosAnswer answer) {
   if (answer.status == DosStatus::kCritical) RaiseError(CriticalErrorNumber(dos, answer));
+}
+
+// A full name keeps its separators as written, but '\' and '/' name the same directories, so a
+// file open for writing must not be reached again through a spelling with the other separator.
+bool SameFile(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+    return x == y || (platform::IsDosSeparator(x) && platform::IsDosSeparator(y));
+  });
 }
 
 }  // namespace
@@ -39,7 +49,8 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   if (normalised.device == DeviceKind::kDiskFile) {
     for (const auto& entry : table_) {
       const FileRecord* record = entry.second.get();
-      if (record->device == DeviceKind::kDiskFile && record->fullName == normalised.fullName &&
+      if (record->device == DeviceKind::kDiskFile &&
+          SameFile(record->fullName, normalised.fullName) &&
           (mode == FileMode::kOutput || record->mode == FileMode::kOutput)) {
         RaiseError(kFileAlreadyOpen);
       }

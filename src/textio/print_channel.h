@@ -8,6 +8,8 @@
 namespace kavronel::textio {
 
 inline constexpr int kPrintZoneWidth = 14;
+// A TAB moves the print column on to the next multiple of this.
+inline constexpr int kTabStop = 8;
 
 class PrintChannel {
  public:

@@ -15,7 +15,6 @@ constexpr char kCursorRight = 28;
 constexpr char kCursorLeft = 29;
 constexpr char kCursorUp = 30;
 constexpr char kCursorDown = 31;
-constexpr int kTabStop = 8;
 
 bool IsControlCode(char byte) {
   switch (byte) {

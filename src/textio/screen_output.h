@@ -33,8 +33,6 @@ class ScreenOutput : public PrintChannel {
   // The cursor shown again at the print position and the screen handed back; only once used.
   void Restore();
 
-  platform::ScreenPosition PrintPosition() const { return {row_, column_}; }
-
  private:
   void Draw(std::string_view characters);  // no control codes among them
   void Control(char code);

@@ -1,12 +1,6 @@
 #include "textio/stream_output.h"
 
 namespace kavronel::textio {
-namespace {
-
-constexpr int kTabStop = 8;
-
-}  // namespace
-
 void StreamOutput::Write(std::string_view bytes) {
   for (char byte : bytes) {
     switch (byte) {

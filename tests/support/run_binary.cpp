@@ -44,6 +44,12 @@ RunResult RunKavronel(const RunOptions& options) {
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(outputFd, STDOUT_FILENO);
+    int pipeEnds[2];
+    if (options.outputClosed && pipe(pipeEnds) == 0) {
+      close(pipeEnds[0]);
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      close(pipeEnds[1]);
+    }
     if (options.fileSizeLimit) {
       const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
                          static_cast<rlim_t>(*options.fileSizeLimit)};

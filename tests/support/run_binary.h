@@ -13,6 +13,7 @@ struct RunOptions {
   std::string driveC;                                            // KAVRONEL_DRIVE_C
   std::vector<std::pair<std::string, std::string>> environment;  // further variables
   std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
+  bool outputClosed = false;          // standard output a pipe that nobody reads
 };
 
 struct RunResult {

@@ -256,6 +256,13 @@ TEST_F(EndToEnd, No87IsEchoedFromItsFirstNonBlank) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, echo + kReportLine + "Name" + std::string(10, ' '));
   }
+  // Echoed into a pipe that nobody reads, it is lost like all the output, and the run goes on.
+  RunOptions closed{drive_.Root(), {{"NO87", "x"}}, std::nullopt};
+  closed.outputClosed = true;
+  const RunResult result = RunKavronel(closed);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(drive_.Get(kModule), kAttributeLine + Declaration("Name"));
 }
 
 }  // namespace

@@ -154,6 +154,19 @@ TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
   EXPECT_EQ(run.screen.TrimmedRowText(9), "status row");
 }
 
+TEST(TerminalVideo, APrintDrawsAtThePrintPositionAfterAnotherWriterMovedTheCursor) {
+  TerminalRun run(40, 10);
+  run.printer.ClearScreen();
+  run.Print("CON:");
+  run.Show();
+  // A device file such as CON writes to the same terminal behind the screen's back.
+  ASSERT_EQ(write(run.pty.Terminal(), "\r\n", 2), 2);
+  run.Print(" next", Separator::kNextZone);
+  run.Show();
+  run.ExpectTerminalShowsTheGrid();
+  EXPECT_EQ(run.screen.TrimmedRowText(1), "CON: next");
+}
+
 TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   TerminalRun run(40, 10);
   run.printer.ClearScreen();

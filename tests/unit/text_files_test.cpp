@@ -167,6 +167,9 @@ TEST_F(TextFilesTest, ChecksComeInTheirOrder) {
   files.OpenForOutput("C:\\OUT.TXT", 3);
   EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:\\OUT.TXT", 4); }), kFileAlreadyOpen);
   EXPECT_EQ(ErrorOf([&] { files.OpenForOutput("C:\\OUT.TXT", 4); }), kFileAlreadyOpen);
+  // The other separator names the same file.
+  EXPECT_EQ(ErrorOf([&] { files.OpenForOutput("c:/in.txt", 4); }), kFileAlreadyOpen);
+  EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:/OUT.TXT", 4); }), kFileAlreadyOpen);
   EXPECT_EQ(files.Find(4), nullptr);
 }
 
