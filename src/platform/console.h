@@ -29,7 +29,8 @@ class Console {
   // broken output pipe ignored, and a request to terminate that hands the terminal back before
   // the process dies of it. The dispositions found are kept. False when the host refuses one.
   virtual bool InstallRunHandlers() = 0;
-  // Puts back the dispositions that InstallRunHandlers found.
+  // Puts back the dispositions that InstallRunHandlers found; the process is about to end, so
+  // the interrupt keys stay blocked from here on.
   virtual void RemoveRunHandlers() = 0;
   // True once after each division fault that the handler caught.
   virtual bool TakeDivisionFault() = 0;

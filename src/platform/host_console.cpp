@@ -121,7 +121,16 @@ bool HostConsole::InstallRunHandlers() {
   return true;
 }
 
-void HostConsole::RemoveRunHandlers() { PutBack(kRunSignals.size()); }
+void HostConsole::RemoveRunHandlers() {
+  // The process ends right after this: an interrupt key pressed from now on is dropped with it,
+  // not left to end a finished run by a signal after all.
+  sigset_t interruptKeys;
+  sigemptyset(&interruptKeys);
+  sigaddset(&interruptKeys, SIGINT);
+  sigaddset(&interruptKeys, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &interruptKeys, nullptr);
+  PutBack(kRunSignals.size());
+}
 
 void HostConsole::PutBack(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) sigaction(kRunSignals[i], &found_[i], nullptr);
