@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host_dos.h"
+#include "support/raised_error.h"
 #include "support/temp_drive.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -16,14 +17,7 @@ namespace {
 
 using testing::TempDrive;
 
-std::uint16_t ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 // Puts bytes into an output record's buffer, as printing does, writing it out when full.
 void Print(TextFiles& files, int number, std::string_view bytes) {

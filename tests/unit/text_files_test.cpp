@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_dos.h"
+#include "support/raised_error.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
@@ -15,14 +16,7 @@ namespace {
 using platform::DosAnswer;
 using Call = fake::FakeDos::Call;
 
-std::uint16_t ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 struct Fault {
   std::size_t call;

@@ -4,19 +4,13 @@
 
 #include <string>
 
+#include "support/raised_error.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
 namespace {
 
-std::uint16_t ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(Text, CopiesOnAssignmentAndComparesBytes) {
   StringSpace space;
