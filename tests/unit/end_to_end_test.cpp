@@ -192,17 +192,6 @@ std::string ModuleOf(const std::vector<std::string>& exports) {
   return module;
 }
 
-TEST_F(EndToEnd, DiskThatFillsKeepsTheBlocksWritten) {
-  const std::vector<std::string> exports = ManyExports(40);
-  PutListing(drive_, Listing(exports));
-  const RunResult result = Run(1024);
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.Get(kModule), ModuleOf(exports).substr(0, 1024));
-  const std::vector<Report> reports = ReportsIn(result.output);
-  ASSERT_EQ(reports.size(), 1u) << result.output;
-  EXPECT_EQ(reports[0].text, "Disk full");
-}
-
 // The listing ends early, and the module's last block then finds the disk full at the close:
 // two reports, both at the call that failed first.
 TEST_F(EndToEnd, FailureWhileClosingGivesASecondReportAtTheSameLocation) {

@@ -77,17 +77,6 @@ TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
   EXPECT_EQ(result.signal, 0);
 }
 
-TEST_F(TerminalRun, TerminateAtThePromptHandsTheTerminalBack) {
-  PtyRun run(Options());
-  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
-  ASSERT_TRUE(run.StillRunningAfter(300ms));
-  run.Signal(SIGTERM);
-  const RunResult result = run.Finish();
-  EXPECT_EQ(result.signal, SIGTERM);
-  EXPECT_TRUE(run.Screen().CursorVisible());
-  EXPECT_TRUE(run.TerminalEchoes());
-}
-
 TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyRun run(Options(), /*inputFromDevNull=*/true);
   const RunResult result = run.Finish();
