@@ -90,11 +90,6 @@ void Frame::EchoNo87() {
   console_.WriteStandardOutput("\r\n");
 }
 
-void Frame::EnterService(std::uint16_t position) {
-  state_.serviceCall = position;
-  if (console_.TakeDivisionFault()) textio::RaiseError(textio::kDivisionByZero);
-}
-
 void Frame::EndProgram() {
   state_.pendingError = 0;
   files_.CloseAllFiles();

@@ -11,6 +11,7 @@
 #include "runtime/conversion.h"
 #include "runtime/run_state.h"
 #include "textio/print.h"
+#include "textio/run_time_error.h"
 #include "textio/text.h"
 #include "textio/text_files.h"
 
@@ -32,7 +33,11 @@ class Frame {
 
   // A service call of the conversion at this position begins; a failure inside it is reported
   // at that position. A division fault caught since the last call is raised here.
-  void EnterService(std::uint16_t position);
+  // Inline, as the conversion makes one call per character of a name.
+  void EnterService(std::uint16_t position) {
+    state_.serviceCall = position;
+    if (console_.TakeDivisionFault()) textio::RaiseError(textio::kDivisionByZero);
+  }
   // The normal end: every file closed, nothing written, exit status 0.
   [[noreturn]] void EndProgram();
 

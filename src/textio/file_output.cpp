@@ -1,6 +1,7 @@
 #include "textio/file_output.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace kavronel::textio {
@@ -12,23 +13,32 @@ constexpr auto kFirstCountedByte = static_cast<unsigned char>(' ');
 }  // namespace
 
 void FileOutput::Count(std::string_view bytes) {
+  std::uint8_t column = record_.printColumn;
   for (char byte : bytes) {
     if (byte == '\r') {
-      record_.printColumn = 0;
+      column = 0;
     } else if (static_cast<unsigned char>(byte) >= kFirstCountedByte) {
-      ++record_.printColumn;
+      ++column;
     }
   }
+  record_.printColumn = column;
 }
 
 void FileOutput::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    char byte = bytes.front();
-    bytes.remove_prefix(1);
-    // A device would take Ctrl-Z as the end of the data.
-    if (record_.characterDevice && byte == kCtrlZ) continue;
-    Count({&byte, 1});
-    record_.buffer[static_cast<std::size_t>(record_.position++)] = static_cast<std::uint8_t>(byte);
+    // A device would take Ctrl-Z as the end of the data. Its buffer holds one byte, so each
+    // byte passes this test.
+    if (record_.characterDevice && bytes.front() == kCtrlZ) {
+      bytes.remove_prefix(1);
+      continue;
+    }
+    // As much as the buffer has room for goes in at once.
+    const std::string_view run =
+        bytes.substr(0, static_cast<std::size_t>(record_.bufferSize - record_.position));
+    bytes.remove_prefix(run.size());
+    Count(run);
+    std::memcpy(record_.buffer.data() + record_.position, run.data(), run.size());
+    record_.position += static_cast<int>(run.size());
     if (record_.position < record_.bufferSize) continue;
     files_.FlushBuffer(record_);
     if (!record_.characterDevice && bytes.size() >= static_cast<std::size_t>(record_.bufferSize)) {

@@ -1,5 +1,7 @@
 // Buffered input and the cutting of items from an input file.
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
@@ -17,17 +19,29 @@ constexpr std::uint8_t kQuote = 0x22;
 constexpr std::uint8_t kComma = 0x2C;
 
 constexpr std::size_t kPieceBytes = 255;
+// An item with its terminating byte must fit in a text.
+constexpr std::size_t kMaxItemLength = kMaxTextLength - 1;
 
 // Gathers an item's bytes in pieces; each full piece joins the text, and claims its string
-// space, in one step. An item with its terminating byte must fit in a text.
+// space, in one step.
 class ItemCollector {
  public:
   explicit ItemCollector(StringSpace& space) : text_(space) {}
 
-  void Add(std::uint8_t byte) {
-    if (text_.Length() + pieceLength_ + 2 > kMaxTextLength) RaiseError(kIllegalFunctionCall);
-    piece_[pieceLength_++] = static_cast<char>(byte);
-    if (pieceLength_ == kPieceBytes) Join();
+  void Add(std::uint8_t byte) { Add(std::string_view(reinterpret_cast<const char*>(&byte), 1)); }
+
+  // Each byte in turn, as far as the item may grow: the byte past its longest is error 5.
+  void Add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t length = text_.Length() + pieceLength_;
+      if (length >= kMaxItemLength) RaiseError(kIllegalFunctionCall);
+      const std::string_view part =
+          bytes.substr(0, std::min(kPieceBytes - pieceLength_, kMaxItemLength - length));
+      bytes.remove_prefix(part.size());
+      std::memcpy(piece_.data() + pieceLength_, part.data(), part.size());
+      pieceLength_ += part.size();
+      if (pieceLength_ == kPieceBytes) Join();
+    }
   }
 
   Text& Finish() {
@@ -60,6 +74,26 @@ void TrimUnquoted(Text& text) {
   } else {
     text.Keep(first, bytes.find_last_not_of(' ') + 1 - first);
   }
+}
+
+// The bytes that each need a look of their own inside an item: any other byte joins it as it is.
+constexpr auto kStopsUnquotedRun = [](std::uint8_t byte) {
+  return byte == kComma || byte == kCarriageReturn || byte == kLineFeed || byte == 0 ||
+         byte == kEndOfFileMark;
+};
+constexpr auto kStopsQuotedRun = [](std::uint8_t byte) {
+  return byte == kQuote || byte == 0 || byte == kEndOfFileMark;
+};
+
+// Takes the bytes already in the buffer up to the first one that stops the run; never reads.
+// NextByte then deals with that byte, or refills the buffer.
+std::string_view TakeBufferedRun(FileRecord& record, auto stops) {
+  if (record.endOfData) return {};
+  const std::uint8_t* first = record.buffer.data() + record.position;
+  const std::uint8_t* end = record.buffer.data() + record.validBytes;
+  const std::uint8_t* stop = std::find_if(first, end, stops);
+  record.position += static_cast<int>(stop - first);
+  return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first)};
 }
 
 }  // namespace
@@ -103,6 +137,7 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (quoted) {
     for (byte = NextByte(*record); byte && byte != kQuote; byte = NextByte(*record)) {
       if (byte != 0) collector.Add(*byte);
+      collector.Add(TakeBufferedRun(*record, kStopsQuotedRun));
     }
     if (byte) {
       byte = NextByte(*record);
@@ -115,6 +150,10 @@ void TextFiles::ReadItem(int number, Text& target) {
       bool lineFeed = byte == kLineFeed;
       if (!lineFeed && byte != kCarriageReturn && byte != 0) collector.Add(*byte);
       afterLineFeed = lineFeed;
+      const std::string_view run = TakeBufferedRun(*record, kStopsUnquotedRun);
+      if (run.empty()) continue;
+      collector.Add(run);
+      afterLineFeed = false;
     }
   }
   // What ends the item: a comma is consumed, a CR with an LF after it; anything else after a

@@ -47,6 +47,10 @@ class Text {
   void Assign(std::string_view bytes);  // raises 5 or 14
   void Append(std::string_view bytes);  // raises 5 when the result passes 32,767 bytes, or 14
   void Clear();
+  // Makes room in the host's memory for a text of up to this length; claims no string space.
+  void Reserve(std::size_t length) {
+    bytes_.reserve(length < kMaxTextLength ? length : kMaxTextLength);
+  }
   // Keeps length bytes from position on (counted from 0); the rest goes back to the space.
   void Keep(std::size_t position, std::size_t length);
   // Overwrites bytes from position (counted from 0) on; never changes the length.
