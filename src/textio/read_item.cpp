@@ -10,7 +10,6 @@
 namespace kavronel::textio {
 namespace {
 
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
