@@ -1,50 +1,23 @@
 #include "support/output_run.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace kavronel::testing {
 namespace {
 
 pid_t Start(const RunOptions& options, int outputFd, int closeInChild) {
-  const std::vector<std::string> environment = ChildEnvironment(options);
-  std::vector<char*> envp;
-  for (const std::string& variable : environment) {
-    envp.push_back(const_cast<char*>(variable.c_str()));
-  }
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
-
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  return StartKavronel(options, [&] {
     if (closeInChild >= 0) close(closeInChild);
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(outputFd, STDOUT_FILENO);
-    if (options.fileSizeLimit) {
-      const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
-                         static_cast<rlim_t>(*options.fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execve(KAVRONEL_BINARY, argv, envp.data());
-    _exit(127);
-  }
-  return child;
-}
-
-RunResult Ended(int status) {
-  RunResult result;
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  });
 }
 
 }  // namespace
@@ -58,7 +31,7 @@ RunResult RunKavronelWithOutput(const RunOptions& options, int outputFd,
     while (!ended && whileRunning(child)) ended = waitpid(child, &status, WNOHANG) == child;
   }
   if (!ended) waitpid(child, &status, 0);
-  return Ended(status);
+  return EndedWith(status);
 }
 
 RunResult RunKavronelThroughPipe(const RunOptions& options) {
@@ -75,7 +48,7 @@ RunResult RunKavronelThroughPipe(const RunOptions& options) {
   close(ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  RunResult result = Ended(status);
+  RunResult result = EndedWith(status);
   result.output = std::move(output);
   return result;
 }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <vector>
 
 namespace kavronel::testing {
 
@@ -21,16 +20,7 @@ PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull) {
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
-  const std::vector<std::string> environment = ChildEnvironment(options);
-  std::vector<char*> envp;
-  for (const std::string& variable : environment) {
-    envp.push_back(const_cast<char*>(variable.c_str()));
-  }
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
-
-  child_ = fork();
-  if (child_ == 0) {
+  child_ = StartKavronel(options, [&] {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     const int input = inputFromDevNull ? open("/dev/null", O_RDONLY) : slave_;
@@ -39,9 +29,7 @@ PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull) {
     dup2(slave_, STDERR_FILENO);
     close(master_);
     close(slave_);
-    execve(KAVRONEL_BINARY, argv, envp.data());
-    _exit(127);
-  }
+  });
 }
 
 PtyRun::~PtyRun() {
@@ -66,8 +54,7 @@ bool PtyRun::Reap(bool block) {
   int status = 0;
   if (waitpid(child_, &status, block ? 0 : WNOHANG) != child_) return false;
   ended_ = true;
-  if (WIFEXITED(status)) result_.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  result_ = EndedWith(status);
   return true;
 }
 

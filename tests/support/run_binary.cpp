@@ -27,20 +27,43 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   return environment;
 }
 
+pid_t StartKavronel(const RunOptions& options, const std::function<void()>& placeStreams) {
+  const std::vector<std::string> environment = ChildEnvironment(options);
+  std::vector<char*> envp;
+  for (const std::string& variable : environment) {
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  }
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    placeStreams();
+    if (options.fileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
+                         static_cast<rlim_t>(*options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(KAVRONEL_BINARY, argv, envp.data());
+    _exit(127);
+  }
+  return child;
+}
+
+RunResult EndedWith(int status) {
+  RunResult result;
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
 RunResult RunKavronel(const RunOptions& options) {
   char outputName[] = "/tmp/kavronel-stdout-XXXXXX";
   const int outputFd = mkstemp(outputName);
   if (outputFd < 0) throw std::runtime_error("mkstemp failed");
 
-  const std::vector<std::string> environment = ChildEnvironment(options);
-  std::vector<char*> envp;
-  for (const std::string& variable : environment)
-    envp.push_back(const_cast<char*>(variable.c_str()));
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
-
-  const pid_t child = fork();
-  if (child == 0) {
+  const pid_t child = StartKavronel(options, [&] {
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(outputFd, STDOUT_FILENO);
@@ -50,21 +73,12 @@ RunResult RunKavronel(const RunOptions& options) {
       dup2(pipeEnds[1], STDOUT_FILENO);
       close(pipeEnds[1]);
     }
-    if (options.fileSizeLimit) {
-      const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
-                         static_cast<rlim_t>(*options.fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execve(KAVRONEL_BINARY, argv, envp.data());
-    _exit(127);
-  }
+  });
   int status = 0;
   waitpid(child, &status, 0);
   close(outputFd);
 
-  RunResult result;
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  RunResult result = EndedWith(status);
   std::ifstream in(outputName, std::ios::binary);
   result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   unlink(outputName);

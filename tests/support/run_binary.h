@@ -2,6 +2,9 @@
 // to a file, and gives back what a user would see of it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,5 +31,12 @@ RunResult RunKavronel(const RunOptions& options);
 
 // The child's environment for options: the test's own, cleaned as above.
 std::vector<std::string> ChildEnvironment(const RunOptions& options);
+
+// Starts the built kavronel with the options' environment and file-size limit; in the child,
+// placeStreams puts standard input and output where the test wants them before the exec.
+pid_t StartKavronel(const RunOptions& options, const std::function<void()>& placeStreams);
+
+// How the child ended, from its wait status (no output).
+RunResult EndedWith(int status);
 
 }  // namespace kavronel::testing
