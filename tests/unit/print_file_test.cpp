@@ -4,10 +4,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "support/fake_console.h"
 #include "support/fake_dos.h"
-#include "support/fake_video.h"
-#include "textio/print.h"
+#include "support/printer_rig.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
@@ -18,19 +16,12 @@ using Call = fake::FakeDos::Call;
 constexpr const char* kModule = "C:\\KAV.BAS";
 constexpr const char* kDevice = "C:\\DEVICE";
 
-struct Files {
+struct Files : fake::PrinterRig {
   Files() { files.OpenForOutput(kModule, 2); }
   void Print(std::string_view text, Separator separator = Separator::kJoined, int number = 2) {
     printer.PrintItem(Channel::File(number), text, separator);
   }
   std::size_t Written() const { return dos.Contents(kModule).value_or("").size(); }
-
-  fake::FakeVideo video;
-  fake::FakeConsole console;
-  fake::FakeDos dos;
-  StringSpace space;
-  TextFiles files{dos, space};
-  Printer printer{video, console, files};
 };
 
 std::string Bytes(std::size_t count, char first = 'a') {

@@ -4,10 +4,8 @@
 
 #include <string>
 
-#include "support/fake_console.h"
 #include "support/fake_dos.h"
-#include "support/fake_video.h"
-#include "textio/print.h"
+#include "support/printer_rig.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::platform {
@@ -22,22 +20,15 @@ namespace {
 
 using platform::ScreenPosition;
 
-struct Screen {
+struct Screen : fake::PrinterRig {
   explicit Screen(ScreenPosition start = {1, 0}, int width = 80, int rows = 25)
-      : video(width, rows, start) {
+      : PrinterRig(width, rows, start) {
     printer.SetUpConsole();
   }
   void Print(std::string_view text, Separator separator = Separator::kJoined) {
     printer.PrintItem(Channel::Console(), text, separator);
   }
   ScreenPosition Cursor() const { return video.cursor; }
-
-  fake::FakeVideo video;
-  fake::FakeConsole console;
-  fake::FakeDos dos;
-  StringSpace space;
-  TextFiles files{dos, space};
-  Printer printer{video, console, files};
 };
 
 TEST(ScreenOutput, ControlCodesMoveThePrintPosition) {

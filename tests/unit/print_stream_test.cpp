@@ -4,16 +4,14 @@
 
 #include <string>
 
-#include "support/fake_console.h"
 #include "support/fake_dos.h"
-#include "support/fake_video.h"
-#include "textio/print.h"
+#include "support/printer_rig.h"
 
 namespace kavronel::textio {
 namespace {
 
-struct Stream {
-  explicit Stream(int width) : video(width, 25) {
+struct Stream : fake::PrinterRig {
+  explicit Stream(int width) : PrinterRig(width, 25) {
     printer.SetUpConsole();
     printer.SetOutputRedirected(true);
   }
@@ -23,13 +21,6 @@ struct Stream {
       printer.PrintItem(Channel::Console(), std::string(start, 'x'), Separator::kJoined);
     console.writes.clear();
   }
-
-  fake::FakeVideo video;
-  fake::FakeConsole console;
-  fake::FakeDos dos;
-  StringSpace space;
-  TextFiles files{dos, space};
-  Printer printer{video, console, files};
 };
 
 struct ZoneCase {
