@@ -17,18 +17,45 @@ namespace {
 volatile sig_atomic_t gDivisionFault = 0;
 volatile sig_atomic_t gKeyPromptRaw = 0;
 struct termios gKeyPromptFound;
+struct termios gKeyPromptSettings;
 
 // The system the host stands for: new enough for every check of the start.
 constexpr SystemVersion kHostVersion{5, 0};
 constexpr auto kKeyPromptPause = std::chrono::milliseconds(100);
 
-// Async-signal-safe: only tcsetattr and what RestoreTerminalAfterSignal itself allows.
-void HandBackTerminal() {
+// Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
+void HandBackTerminal(bool forStop = false) {
   if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptFound);
-  RestoreTerminalAfterSignal();
+  if (forStop) {
+    HandBackTerminalForStop();
+  } else {
+    RestoreTerminalAfterSignal();
+  }
 }
 
 void IgnoreInterruptKey(int) {}
+
+// A stop (Ctrl-Z) hands the terminal back to the shell as an end would, the process stops by the
+// signal's default action, and once continued the run takes the terminal again; the screen is
+// drawn again at the next flush.
+void HandBackAndStop(int) {
+  const int error = errno;
+  HandBackTerminal(/*forStop=*/true);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction own {};
+  sigaction(SIGTSTP, &stop, &own);
+  raise(SIGTSTP);  // blocked in here, so it waits for the unblock
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until continued
+  sigaction(SIGTSTP, &own, nullptr);
+  TakeTerminalAfterStop();
+  if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptSettings);
+  errno = error;
+}
 
 // The conversion divides nothing, so a division fault is one sent to the process: it is noted
 // and raised as run-time error 11 at the next service call. A fault from the processor itself
@@ -73,6 +100,10 @@ struct sigaction ActionFor(int signal) {
       action.sa_handler = HandBackAndDie;
       action.sa_flags = SA_RESETHAND | SA_NODEFER;
       break;
+    case SIGTSTP:
+      action.sa_handler = HandBackAndStop;
+      action.sa_flags = SA_RESTART;
+      break;
     default:  // SIGPIPE: failed writes to standard output are ignored
       action.sa_handler = SIG_IGN;
       break;
@@ -80,9 +111,11 @@ struct sigaction ActionFor(int signal) {
   return action;
 }
 
-// A hangup or termination that the program was started to ignore (nohup) stays ignored.
+// A hangup or termination that the program was started to ignore (nohup) stays ignored; so does
+// a stop, which a shell without job control leaves ignored.
 bool KeepsIgnored(int signal, const struct sigaction& found) {
-  return (signal == SIGHUP || signal == SIGTERM) && found.sa_handler == SIG_IGN;
+  return (signal == SIGHUP || signal == SIGTERM || signal == SIGTSTP) &&
+         found.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -155,14 +188,16 @@ void HostConsole::ReadKey() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   gKeyPromptFound = found;
+  gKeyPromptSettings = raw;
   gKeyPromptRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     char key;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
   }
-  tcsetattr(STDIN_FILENO, TCSANOW, &found);
+  // Noted first: a stop in between then cannot put the raw settings back after these.
   gKeyPromptRaw = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &found);
 }
 
 }  // namespace kavronel::platform

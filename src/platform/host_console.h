@@ -29,8 +29,8 @@ class HostConsole : public Console {
   void ReadKey() override;
 
  private:
-  static constexpr std::array<int, 10> kRunSignals = {SIGINT, SIGQUIT, SIGFPE,  SIGPIPE, SIGTERM,
-                                                      SIGHUP, SIGABRT, SIGSEGV, SIGBUS,  SIGILL};
+  static constexpr std::array<int, 11> kRunSignals = {
+      SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTSTP};
   void PutBack(std::size_t count);
 
   std::array<struct sigaction, kRunSignals.size()> found_{};

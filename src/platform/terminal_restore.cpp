@@ -10,10 +10,12 @@ namespace {
 // before the flag that makes them count.
 volatile sig_atomic_t gTaken = 0;
 volatile sig_atomic_t gOutputFd = -1;
+volatile sig_atomic_t gRows = 0;
 volatile sig_atomic_t gInputFd = -1;
 volatile sig_atomic_t gHaveSettings = 0;
 volatile sig_atomic_t gRow = 1;
 volatile sig_atomic_t gColumn = 0;
+volatile sig_atomic_t gRepaint = 0;
 termios gSettings;
 
 // Appends the decimal digits of value (at least 1) to out; gives the new end.
@@ -33,11 +35,32 @@ char* AppendText(char* out, const char* text) {
   return out;
 }
 
+void WriteAll(const char* bytes, const char* end) {
+  while (bytes < end) {
+    ssize_t written = write(gOutputFd, bytes, static_cast<size_t>(end - bytes));
+    if (written <= 0) break;
+    bytes += written;
+  }
+}
+
+void HandBack() {
+  // The leading CAN ends any sequence that the signal cut short.
+  char sequence[48];
+  char* end = AppendText(sequence, "\x18\x1b[r\x1b[");
+  end = AppendNumber(end, gRow > 0 ? gRow : 1);
+  *end++ = ';';
+  end = AppendNumber(end, gColumn >= 0 ? gColumn + 1 : 1);
+  end = AppendText(end, "H\x1b[?25h");
+  WriteAll(sequence, end);
+  if (gHaveSettings != 0) tcsetattr(gInputFd, TCSANOW, &gSettings);
+}
+
 }  // namespace
 
-void NoteTerminalTaken(int outputFd, int inputFd, const termios* saved) {
+void NoteTerminalTaken(int outputFd, int rows, int inputFd, const termios* saved) {
   gTaken = 0;
   gOutputFd = outputFd;
+  gRows = rows;
   gInputFd = inputFd;
   gHaveSettings = 0;
   if (saved != nullptr) {
@@ -57,20 +80,37 @@ void NoteTerminalReleased() { gTaken = 0; }
 void RestoreTerminalAfterSignal() {
   if (gTaken == 0) return;
   gTaken = 0;
-  // The leading CAN ends any sequence that the signal cut short.
-  char sequence[48];
-  char* end = AppendText(sequence, "\x18\x1b[r\x1b[");
-  end = AppendNumber(end, gRow > 0 ? gRow : 1);
-  *end++ = ';';
-  end = AppendNumber(end, gColumn >= 0 ? gColumn + 1 : 1);
-  end = AppendText(end, "H\x1b[?25h");
-  const char* next = sequence;
-  while (next < end) {
-    ssize_t written = write(gOutputFd, next, static_cast<size_t>(end - next));
-    if (written <= 0) break;
-    next += written;
+  HandBack();
+}
+
+void HandBackTerminalForStop() {
+  if (gTaken != 0) HandBack();
+}
+
+// As TerminalVideo takes the terminal: echo off, cursor hidden, the scroll region over the text
+// area.
+void TakeTerminalAfterStop() {
+  if (gTaken == 0) return;
+  if (gHaveSettings != 0) {
+    termios quiet = gSettings;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
+    tcsetattr(gInputFd, TCSANOW, &quiet);
   }
-  if (gHaveSettings != 0) tcsetattr(gInputFd, TCSANOW, &gSettings);
+  char sequence[32];
+  char* end = AppendText(sequence, "\x18\x1b[m\x1b[?25l");
+  if (gRows > 2) {
+    end = AppendText(end, "\x1b[1;");
+    end = AppendNumber(end, gRows - 1);
+    *end++ = 'r';
+  }
+  WriteAll(sequence, end);
+  gRepaint = 1;
+}
+
+bool TakeRepaintAfterStop() {
+  if (gRepaint == 0) return false;
+  gRepaint = 0;
+  return true;
 }
 
 }  // namespace kavronel::platform

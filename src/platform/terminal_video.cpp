@@ -54,7 +54,7 @@ void TerminalVideo::Take() {
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
   }
-  NoteTerminalTaken(outputFd_, inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
+  NoteTerminalTaken(outputFd_, rows_, inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
   NoteTerminalCursor(cursor_.row, cursor_.column);
   pending_ += "\x1b[m\x1b[?25l";
   cursorVisible_ = false;
@@ -141,6 +141,9 @@ void TerminalVideo::Bell() {
 
 void TerminalVideo::Flush() {
   if (!taken_) return;
+  // After a stop the shell has used the terminal: the whole grid goes first, in the same write.
+  // The gathered drawing never relies on where the terminal's cursor stood before it.
+  if (TakeRepaintAfterStop()) pending_.insert(0, Repaint());
   MoveTo(cursor_.row, cursor_.column);
   std::string_view rest = pending_;
   while (!rest.empty()) {
@@ -152,6 +155,16 @@ void TerminalVideo::Flush() {
   // Between flushes others may write to the terminal (a device file such as CON, the system) and
   // move its cursor; the next drawing places itself again, as drawing into video memory would.
   terminalCursor_ = {0, 0};
+}
+
+std::string TerminalVideo::Repaint() const {
+  std::string screen;
+  for (int row = 1; row <= rows_; ++row) {
+    AppendPosition(screen, row, 0);
+    for (int column = 0; column < columns_; ++column) screen += Cp437Glyph(Cell(row, column));
+  }
+  if (cursorVisible_) screen += "\x1b[?25h";
+  return screen;
 }
 
 void TerminalVideo::Release() {

@@ -45,6 +45,8 @@ class TerminalVideo : public Video {
  private:
   void Take();
   void MoveTo(int row, int column);
+  // The sequences that draw every cell of the grid and the cursor's visibility.
+  std::string Repaint() const;
   std::uint8_t& CellAt(int row, int column);
 
   int outputFd_;

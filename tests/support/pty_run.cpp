@@ -13,7 +13,7 @@
 
 namespace kavronel::testing {
 
-PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull) {
+PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull, bool asJob) {
   winsize size{};
   size.ws_row = kRows;
   size.ws_col = kColumns;
@@ -21,8 +21,12 @@ PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull) {
     throw std::runtime_error("openpty failed");
   }
   child_ = StartKavronel(options, [&] {
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
+    if (asJob) {
+      setpgid(0, 0);
+    } else {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+    }
     const int input = inputFromDevNull ? open("/dev/null", O_RDONLY) : slave_;
     dup2(input, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
@@ -80,6 +84,25 @@ void PtyRun::Type(std::string_view keys) {
 
 void PtyRun::Signal(int signal) { kill(child_, signal); }
 
+bool PtyRun::WaitStopped(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (ended_) return false;
+    if (waitpid(child_, &status, WNOHANG | WUNTRACED) == child_) {
+      if (WIFSTOPPED(status)) break;
+      ended_ = true;
+      result_ = EndedWith(status);
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Drain(std::chrono::milliseconds(20));
+  }
+  // What it wrote before it stopped.
+  for (int i = 0; i < 5; ++i) Drain(std::chrono::milliseconds(10));
+  return true;
+}
+
 RunResult PtyRun::Finish(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!Reap(false) && std::chrono::steady_clock::now() < end) {
@@ -91,9 +114,14 @@ RunResult PtyRun::Finish(std::chrono::milliseconds timeout) {
 }
 
 bool PtyRun::TerminalEchoes() const {
+  const termios settings = TerminalSettings();
+  return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0;
+}
+
+termios PtyRun::TerminalSettings() const {
   termios settings{};
   tcgetattr(slave_, &settings);
-  return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0;
+  return settings;
 }
 
 }  // namespace kavronel::testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -18,8 +19,11 @@ class PtyRun {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  // Standard output is the terminal; standard input too, unless inputFromDevNull.
-  PtyRun(const RunOptions& options, bool inputFromDevNull = false);
+  // Standard output is the terminal; standard input too, unless inputFromDevNull. The program
+  // leads a session of its own with the terminal as its controlling one; asJob instead makes it
+  // a job of the test (its own process group in the test's session, the terminal not its
+  // controlling one), whose group is not orphaned, so that a stop signal really stops it.
+  PtyRun(const RunOptions& options, bool inputFromDevNull = false, bool asJob = false);
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
@@ -31,12 +35,17 @@ class PtyRun {
   bool StillRunningAfter(std::chrono::milliseconds time);
   void Type(std::string_view keys);
   void Signal(int signal);
+  // Reads the terminal until the program has stopped or the time is up; gives whether it stopped.
+  bool WaitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Shows bytes on the emulated terminal as another program, such as the shell, would.
+  void ShowOthersOutput(std::string_view bytes) { screen_.Feed(bytes); }
   // Waits for the program to end and reads all it left on the terminal.
   RunResult Finish(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   const fake::VtermScreen& Screen() const { return screen_; }
   // The terminal's settings as the program left them.
   bool TerminalEchoes() const;
+  termios TerminalSettings() const;
 
  private:
   void Drain(std::chrono::milliseconds wait);

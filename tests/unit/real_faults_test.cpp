@@ -257,5 +257,46 @@ TEST_F(RealFaults, InheritedIgnoredHangupStaysIgnored) {
   EXPECT_TRUE(run.TerminalEchoes());
 }
 
+// A stop (Ctrl-Z; sent here as a signal, the prompt having the signal keys off) hands the
+// terminal back to the shell whole; once continued, the run takes it again and draws its screen
+// over what the shell wrote meanwhile.
+TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
+  PtyRun run(Options(), /*inputFromDevNull=*/false, /*asJob=*/true);
+  const fake::VtermScreen& screen = run.Screen();
+  const auto waitsForAKey = [&run](const fake::VtermScreen& s) {
+    return ShowsPrompt(s) && (run.TerminalSettings().c_lflag & ICANON) == 0;
+  };
+  ASSERT_TRUE(run.WaitFor(waitsForAKey));
+  const std::string report = screen.TrimmedRowText(2);
+  ASSERT_FALSE(report.empty());
+  run.Signal(SIGTSTP);
+  ASSERT_TRUE(run.WaitStopped());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(run.TerminalEchoes());
+  // The shell's lines scroll the whole screen, the scroll region being gone.
+  for (int i = 0; i < PtyRun::kRows + 5; ++i) {
+    run.ShowOthersOutput("shell " + std::to_string(i) + "\r\n");
+  }
+  EXPECT_EQ(screen.TrimmedRowText(PtyRun::kRows - 1), "shell " + std::to_string(PtyRun::kRows + 4));
+
+  run.Signal(SIGCONT);
+  ASSERT_TRUE(run.WaitFor([&run](const fake::VtermScreen& s) {
+    return !s.CursorVisible() && (run.TerminalSettings().c_lflag & (ECHO | ICANON)) == 0;
+  })) << "the terminal is not taken again, or the prompt does not wait for one key again";
+  run.Type("k");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(screen.TrimmedRowText(2), report);
+  EXPECT_EQ(screen.TrimmedRowText(4), kPrompt);
+  for (int row : {1, 3}) EXPECT_EQ(screen.TrimmedRowText(row), "") << row;
+  for (int row = 5; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "") << row;
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorPosition().row, 5);
+  EXPECT_EQ(screen.CursorPosition().column, 0);
+  EXPECT_TRUE(run.TerminalEchoes());
+  EXPECT_TRUE(ScrollsTheWholeScreen(screen));
+}
+
 }  // namespace
 }  // namespace kavronel::testing
