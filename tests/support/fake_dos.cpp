@@ -10,11 +10,6 @@ using platform::DosAnswer;
 namespace {
 
 constexpr std::uint16_t kInvalidFunction = 1;
-constexpr std::uint16_t kFileNotFound = 2;
-constexpr std::uint16_t kPathNotFound = 3;
-constexpr std::uint16_t kAccessDenied = 5;
-constexpr std::uint16_t kInvalidHandle = 6;
-constexpr std::uint16_t kInvalidDrive = 15;
 
 std::string_view ParentOf(std::string_view fullName) {
   std::size_t separator = fullName.find_last_of("\\/");
@@ -94,8 +89,8 @@ FakeDos::OpenFile* FakeDos::Handle(std::uint16_t handle) {
 
 DosAnswer FakeDos::Create(std::string_view fullName) {
   if (auto fault = Begin(Call::kCreate)) return fault->answer;
-  if (!DirectoryExists(ParentOf(fullName))) return Fail(kPathNotFound);
-  if (directories_.contains(std::string(fullName))) return Fail(kAccessDenied);
+  if (!DirectoryExists(ParentOf(fullName))) return Fail(platform::kDosPathNotFound);
+  if (directories_.contains(std::string(fullName))) return Fail(platform::kDosAccessDenied);
   Entry& entry = entries_[std::string(fullName)];
   if (entry.deviceWord == 0) entry.bytes.clear();
   handles_[nextHandle_] = OpenFile{std::string(fullName), DosAccess::kWriteOnly};
@@ -108,22 +103,23 @@ DosAnswer FakeDos::Open(std::string_view fullName, DosAccess access) {
     handles_[nextHandle_] = OpenFile{std::string(fullName), access};
     return DosAnswer::Ok(nextHandle_++);
   }
-  if (directories_.contains(std::string(fullName))) return Fail(kAccessDenied);
-  return Fail(DirectoryExists(ParentOf(fullName)) ? kFileNotFound : kPathNotFound);
+  if (directories_.contains(std::string(fullName))) return Fail(platform::kDosAccessDenied);
+  return Fail(DirectoryExists(ParentOf(fullName)) ? platform::kDosFileNotFound
+                                                  : platform::kDosPathNotFound);
 }
 
 DosAnswer FakeDos::Close(std::uint16_t handle) {
   auto fault = Begin(Call::kClose);
   // A failed close still gives the handle up, as the host's close does.
-  if (handles_.erase(handle) == 0 && !fault) return Fail(kInvalidHandle);
+  if (handles_.erase(handle) == 0 && !fault) return Fail(platform::kDosInvalidHandle);
   return fault ? fault->answer : DosAnswer::Ok();
 }
 
 DosAnswer FakeDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   if (auto fault = Begin(Call::kRead)) return fault->answer;
   OpenFile* open = Handle(handle);
-  if (open == nullptr) return Fail(kInvalidHandle);
-  if (open->access != DosAccess::kReadOnly) return Fail(kAccessDenied);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
+  if (open->access != DosAccess::kReadOnly) return Fail(platform::kDosAccessDenied);
   const std::string& bytes = entries_[open->name].bytes;
   std::size_t count =
       std::min(buffer.size(), bytes.size() - std::min(open->position, bytes.size()));
@@ -135,8 +131,8 @@ DosAnswer FakeDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 DosAnswer FakeDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   if (auto fault = Begin(Call::kWrite)) return fault->answer;
   OpenFile* open = Handle(handle);
-  if (open == nullptr) return Fail(kInvalidHandle);
-  if (open->access != DosAccess::kWriteOnly) return Fail(kAccessDenied);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
+  if (open->access != DosAccess::kWriteOnly) return Fail(platform::kDosAccessDenied);
   Entry& entry = entries_[open->name];
   if (bytes.empty()) {
     if (entry.deviceWord == 0) entry.bytes.resize(open->position);
@@ -156,7 +152,7 @@ DosAnswer FakeDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
 DosAnswer FakeDos::SeekToEnd(std::uint16_t handle) {
   if (auto fault = Begin(Call::kSeekToEnd)) return fault->answer;
   OpenFile* open = Handle(handle);
-  if (open == nullptr) return Fail(kInvalidHandle);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
   open->position = entries_[open->name].bytes.size();
   return DosAnswer::Ok(static_cast<std::uint16_t>(open->position));
 }
@@ -164,7 +160,7 @@ DosAnswer FakeDos::SeekToEnd(std::uint16_t handle) {
 DosAnswer FakeDos::GetDeviceInformation(std::uint16_t handle) {
   if (auto fault = Begin(Call::kGetDeviceInformation)) return fault->answer;
   OpenFile* open = Handle(handle);
-  if (open == nullptr) return Fail(kInvalidHandle);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
   // A disk file's word holds its drive number (0 = A:) in the low bits.
   std::uint16_t word = entries_[open->name].deviceWord;
   return DosAnswer::Ok(word != 0 ? word : static_cast<std::uint16_t>(open->name.front() - 'A'));
@@ -173,7 +169,7 @@ DosAnswer FakeDos::GetDeviceInformation(std::uint16_t handle) {
 DosAnswer FakeDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t word) {
   if (auto fault = Begin(Call::kSetDeviceInformation)) return fault->answer;
   OpenFile* open = Handle(handle);
-  if (open == nullptr) return Fail(kInvalidHandle);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
   Entry& entry = entries_[open->name];
   if ((entry.deviceWord & platform::kDeviceCharacter) == 0) return Fail(kInvalidFunction);
   entry.deviceWord = word | platform::kDeviceCharacter;
@@ -187,13 +183,13 @@ std::uint8_t FakeDos::CurrentDrive() {
 
 DosAnswer FakeDos::FreeSpace(std::uint8_t drive) {
   if (auto fault = Begin(Call::kFreeSpace)) return fault->answer;
-  if (!drives_.contains(drive)) return Fail(kInvalidDrive);
+  if (!drives_.contains(drive)) return Fail(platform::kDosInvalidDrive);
   return DosAnswer::Ok(0xFFFF);
 }
 
 DosAnswer FakeDos::CurrentDirectory(std::uint8_t drive, std::string& directory) {
   if (auto fault = Begin(Call::kCurrentDirectory)) return fault->answer;
-  if (!drives_.contains(drive)) return Fail(kInvalidDrive);
+  if (!drives_.contains(drive)) return Fail(platform::kDosInvalidDrive);
   directory = currentDirectories_[drive];
   return DosAnswer::Ok();
 }
