@@ -19,8 +19,11 @@ class Console {
 
   virtual bool InputIsConsole() = 0;   // standard input is the console (a terminal)
   virtual bool OutputIsConsole() = 0;  // standard output is the console (a terminal)
-  // One write of all the bytes to standard output; a failure is ignored.
+  // The bytes of one print (or one piece of a report) for standard output; they may be gathered
+  // with others and go out at a flush point. A failure is ignored.
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
+  // The run ends: everything gathered for standard output goes out.
+  virtual void FlushOutput() = 0;
   virtual std::optional<std::string> Environment(const char* name) = 0;
 
   virtual SystemVersion Version() = 0;

@@ -25,6 +25,8 @@ constexpr auto kKeyPromptPause = std::chrono::milliseconds(100);
 
 // Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
 void HandBackTerminal(bool forStop = false) {
+  // What was printed goes out before the process dies or stops, up to the end of the last print.
+  ConsoleOutput::FlushForSignal();
   if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptFound);
   if (forStop) {
     HandBackTerminalForStop();
@@ -125,13 +127,11 @@ bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 
 void HostConsole::WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  output_.Append(bytes);
+  output_.EndPrint();
 }
+
+void HostConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
 
 std::optional<std::string> HostConsole::Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -175,11 +175,15 @@ bool HostConsole::TakeDivisionFault() {
   return true;
 }
 
-void HostConsole::Pause() { std::this_thread::sleep_for(kKeyPromptPause); }
+void HostConsole::Pause() {
+  output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
+  std::this_thread::sleep_for(kKeyPromptPause);
+}
 
 void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void HostConsole::ReadKey() {
+  output_.Flush(FlushPoint::kWaitForInput);
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return;
   struct termios raw = found;

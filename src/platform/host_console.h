@@ -7,18 +7,20 @@
 #include <array>
 
 #include "platform/console.h"
+#include "platform/posix/console_output.h"
 
 namespace kavronel::platform {
 
 class HostConsole : public Console {
  public:
-  HostConsole() = default;
+  explicit HostConsole(ConsoleOutput& output) : output_(output) {}
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
 
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   void WriteStandardOutput(std::string_view bytes) override;
+  void FlushOutput() override;
   std::optional<std::string> Environment(const char* name) override;
   SystemVersion Version() override;
   bool InstallRunHandlers() override;
@@ -33,6 +35,7 @@ class HostConsole : public Console {
       SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTSTP};
   void PutBack(std::size_t count);
 
+  ConsoleOutput& output_;
   std::array<struct sigaction, kRunSignals.size()> found_{};
 };
 

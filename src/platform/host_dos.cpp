@@ -1,6 +1,7 @@
 #include "platform/host_dos.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
 
 }  // namespace
 
-HostDos::HostDos() {
+HostDos::HostDos(ConsoleOutput* output) : output_(output) {
   // A file-size limit (ulimit -f) would otherwise kill the process on the write that crosses it;
   // ignored, that write comes back short and the file services report a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -130,7 +131,8 @@ DosAnswer HostDos::Adopt(int descriptor) {
     }
     ++handle;
   }
-  files_[handle] = {descriptor, !S_ISCHR(status.st_mode)};
+  files_[handle] = {descriptor, !S_ISCHR(status.st_mode), S_ISREG(status.st_mode) != 0,
+                    output_ != nullptr && output_->SameDestination(descriptor)};
   return DosAnswer::Ok(handle);
 }
 
@@ -160,6 +162,11 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   const OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
+  if (!file->regularFile && output_ != nullptr) {
+    // The other end of a pipe or a device may be waiting for what was printed.
+    pollfd ready{file->descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) output_->Flush(FlushPoint::kWaitForInput);
+  }
   ssize_t count;
   do {
     count = read(file->descriptor, buffer.data(), wanted);
@@ -171,6 +178,8 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   const OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  // Standard output's own file, or the terminal: what was printed there comes first.
+  if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
   if (bytes.empty()) {
     // Only a regular file has a length to cut; on devices and pipes nothing happens.
     struct stat status {};

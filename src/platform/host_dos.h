@@ -10,12 +10,15 @@
 #include "platform/dos.h"
 #include "platform/host_errors.h"
 #include "platform/host_path.h"
+#include "platform/posix/console_output.h"
 
 namespace kavronel::platform {
 
 class HostDos final : public Dos {
  public:
-  HostDos();
+  // output, when given, is the console's gathered output: it goes out before a write to where it
+  // goes and before a read that may wait.
+  explicit HostDos(ConsoleOutput* output = nullptr);
   ~HostDos() override;
   HostDos(const HostDos&) = delete;
   HostDos& operator=(const HostDos&) = delete;
@@ -37,7 +40,9 @@ class HostDos final : public Dos {
  private:
   struct OpenFile {
     int descriptor;
-    bool diskFile;  // not a character device
+    bool diskFile;      // not a character device
+    bool regularFile;   // a read never waits for a writer
+    bool sharesOutput;  // writes reach where the console's output goes
   };
   enum class Purpose { kRead, kWrite, kCreate };
 
@@ -48,6 +53,7 @@ class HostDos final : public Dos {
   OpenFile* Find(std::uint16_t handle);
   DosAnswer Fail(const HostFailure& failure);
 
+  ConsoleOutput* output_;
   std::map<std::uint16_t, OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
 };

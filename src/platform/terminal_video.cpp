@@ -24,8 +24,12 @@ void AppendPosition(std::string& out, int row, int column) {
 
 }  // namespace
 
-TerminalVideo::TerminalVideo(int outputFd, int inputFd)
-    : outputFd_(outputFd), inputFd_(inputFd), columns_(kDefaultColumns), rows_(kDefaultRows) {
+TerminalVideo::TerminalVideo(ConsoleOutput& output, int inputFd)
+    : output_(output),
+      outputFd_(output.Descriptor()),
+      inputFd_(inputFd),
+      columns_(kDefaultColumns),
+      rows_(kDefaultRows) {
   winsize size{};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns_ = size.ws_col;
@@ -40,11 +44,13 @@ TerminalVideo::TerminalVideo(int outputFd, int inputFd)
 
 TerminalVideo::~TerminalVideo() {
   if (taken_) NoteTerminalReleased();
+  output_.AttachScreen(nullptr);
 }
 
 void TerminalVideo::Take() {
   if (taken_) return;
   taken_ = true;
+  output_.AttachScreen(this);
   // Not from the background of a controlling terminal: changing its settings there would stop
   // the process.
   pid_t foreground = tcgetpgrp(inputFd_);
@@ -141,19 +147,20 @@ void TerminalVideo::Bell() {
 
 void TerminalVideo::Flush() {
   if (!taken_) return;
+  Refresh(FlushPoint::kScreenRefresh);
+  output_.EndPrint();
+}
+
+void TerminalVideo::Refresh(FlushPoint) {
+  if (!taken_) return;
   // After a stop the shell has used the terminal: the whole grid goes first, in the same write.
   // The gathered drawing never relies on where the terminal's cursor stood before it.
   if (TakeRepaintAfterStop()) pending_.insert(0, Repaint());
   MoveTo(cursor_.row, cursor_.column);
-  std::string_view rest = pending_;
-  while (!rest.empty()) {
-    ssize_t written = write(outputFd_, rest.data(), rest.size());
-    if (written <= 0) break;  // a terminal that refuses output loses the drawing, nothing else
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  output_.Append(pending_);
   pending_.clear();
-  // Between flushes others may write to the terminal (a device file such as CON, the system) and
-  // move its cursor; the next drawing places itself again, as drawing into video memory would.
+  // Once out, others may write to the terminal (a device file such as CON, the system) and move
+  // its cursor; the next drawing places itself again, as drawing into video memory would.
   terminalCursor_ = {0, 0};
 }
 
@@ -173,7 +180,8 @@ void TerminalVideo::Release() {
   terminalCursor_ = {1, 0};
   MoveTo(cursor_.row, cursor_.column);
   ShowCursor();
-  Flush();
+  output_.Flush(FlushPoint::kEnd);
+  output_.AttachScreen(nullptr);
   if (settingsSaved_) tcsetattr(inputFd_, TCSANOW, &savedSettings_);
   NoteTerminalReleased();
   taken_ = false;

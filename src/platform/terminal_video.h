@@ -12,15 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/console_output.h"
 #include "platform/video.h"
 
 namespace kavronel::platform {
 
-class TerminalVideo : public Video {
+class TerminalVideo : public Video, private ConsoleOutput::Screen {
  public:
-  // outputFd is the terminal drawn on; inputFd, when it is a terminal, stops echoing typed keys
+  // output goes to the terminal drawn on; inputFd, when it is a terminal, stops echoing typed keys
   // while the screen is in use.
-  TerminalVideo(int outputFd, int inputFd);
+  TerminalVideo(ConsoleOutput& output, int inputFd);
   ~TerminalVideo() override;
   TerminalVideo(const TerminalVideo&) = delete;
   TerminalVideo& operator=(const TerminalVideo&) = delete;
@@ -44,11 +45,13 @@ class TerminalVideo : public Video {
 
  private:
   void Take();
+  void Refresh(FlushPoint point) override;
   void MoveTo(int row, int column);
   // The sequences that draw every cell of the grid and the cursor's visibility.
   std::string Repaint() const;
   std::uint8_t& CellAt(int row, int column);
 
+  ConsoleOutput& output_;
   int outputFd_;
   int inputFd_;
   int columns_;

@@ -177,6 +177,7 @@ int Frame::EndOfRun() {
   }
   // The terminal is handed back on every end, whatever failed.
   if (consoleSetUp_ && printer_.ScreenUsed()) printer_.RestoreConsole();
+  console_.FlushOutput();
   if (state_.breakSettingKept) console_.RemoveRunHandlers();
   state_.conversionRunning = false;
   return state_.exitStatus;

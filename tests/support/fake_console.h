@@ -18,6 +18,7 @@ class FakeConsole : public platform::Console {
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
   void WriteStandardOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
+  void FlushOutput() override { ++flushes; }
   std::optional<std::string> Environment(const char* name) override {
     auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
@@ -48,6 +49,7 @@ class FakeConsole : public platform::Console {
   bool inputIsConsole = false;
   bool outputIsConsole = false;
   std::vector<std::string> writes;
+  int flushes = 0;  // ends of the run that sent the gathered output
   std::map<std::string, std::string> environment;
   platform::SystemVersion version{5, 0};
   bool refuseHandlers = false;

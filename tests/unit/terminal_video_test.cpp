@@ -75,7 +75,11 @@ struct TerminalRun {
   TerminalRun(int columns, int rows) : pty(columns, rows), screen(columns, rows) {
     printer.SetUpConsole();
   }
-  void Show() { screen.Feed(pty.Drain()); }
+  // The terminal brought up to the grid, as at any flush point, and what it was sent shown.
+  void Show() {
+    output.Flush(FlushPoint::kScreenRefresh);
+    screen.Feed(pty.Drain());
+  }
   void Print(std::string_view text, Separator separator = Separator::kJoined) {
     printer.PrintItem(Channel::Console(), text, separator);
   }
@@ -95,7 +99,8 @@ struct TerminalRun {
 
   Pty pty;
   fake::VtermScreen screen;
-  TerminalVideo video{pty.Terminal(), pty.Terminal()};
+  ConsoleOutput output{pty.Terminal()};
+  TerminalVideo video{output, pty.Terminal()};
   fake::FakeConsole console;
   fake::FakeDos dos;
   textio::StringSpace space;
@@ -172,8 +177,11 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.printer.ClearScreen();
   run.Print("abc", Separator::kNextZone);
   EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
+  // As the handler does: what was drawn goes out, then the terminal is handed back.
+  ConsoleOutput::FlushForSignal();
   RestoreTerminalAfterSignal();
-  run.Show();
+  run.screen.Feed(run.pty.Drain());
+  EXPECT_EQ(run.screen.TrimmedRowText(1), "abc");
   EXPECT_TRUE(run.screen.CursorVisible());
   EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{1, 14}));
   EXPECT_NE(run.pty.LocalModes() & ECHO, 0u);
@@ -181,11 +189,12 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   EXPECT_EQ(run.pty.Drain(), "") << "only once, only while the terminal is taken";
 }
 
-TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
+TEST(TerminalVideo, TheDrawingGoesOutInOneWriteAtAFlushPointAndNoneBeforeTheScreenIsUsed) {
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
   {
-    TerminalVideo video(ends[0], -1);
+    ConsoleOutput output(ends[0]);
+    TerminalVideo video(output, -1);
     EXPECT_EQ(video.Columns(), 80) << "no size from a socket";
     EXPECT_EQ(video.Rows(), 25);
     fake::FakeConsole console;
@@ -203,11 +212,12 @@ TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
     };
     EXPECT_EQ(writes(), 0);
     printer.ClearScreen();
-    EXPECT_EQ(writes(), 1);
     printer.PrintItem(Channel::Console(), std::string(300, 'x') + "\t\r\n\a", Separator::kNextZone);
-    EXPECT_EQ(writes(), 1);
     for (int i = 0; i < 30; ++i) printer.PrintItem(Channel::Console(), "", Separator::kEndOfLine);
-    EXPECT_EQ(writes(), 30);
+    EXPECT_EQ(writes(), 0);
+    output.Flush(FlushPoint::kWaitForInput);
+    EXPECT_EQ(writes(), 1);
+    printer.PrintItem(Channel::Console(), "more", Separator::kNextZone);
     printer.RestoreConsole();
     EXPECT_EQ(writes(), 1);
   }

@@ -1,0 +1,128 @@
+#include "platform/posix/console_output.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace kavronel::platform {
+namespace {
+
+// Room for a flush's worth and more than the longest print makes (a text of 32,767 CRs streams
+// as twice its length), so a print never has to be cut.
+constexpr std::size_t kCapacity = 4 * ConsoleOutput::kFlushBytes;
+
+// Reached from signal handlers: the buffer, how far it holds whole prints, and how much of that a
+// handler has already sent.
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+volatile sig_atomic_t gFd = -1;
+volatile sig_atomic_t gWriting = 0;
+char* volatile gBuffer = nullptr;
+std::atomic<std::size_t> gCommitted{0};
+std::atomic<std::size_t> gSent{0};
+
+// Writes all of bytes; a descriptor left non-blocking is waited for, a failure drops the rest.
+// Async-signal-safe.
+void WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+// The signals whose handlers flush: held back while a write to a file is under way, so that the
+// handler never meets a flush half done.
+sigset_t HandledSignals() {
+  sigset_t signals;
+  sigfillset(&signals);
+  for (int synchronous : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) {
+    sigdelset(&signals, synchronous);
+  }
+  return signals;
+}
+
+}  // namespace
+
+ConsoleOutput::ConsoleOutput(int fd)
+    : fd_(fd), terminal_(isatty(fd) == 1), buffer_(new char[kCapacity]) {
+  struct stat status {};
+  regularFile_ = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  gBuffer = buffer_.get();
+  gCommitted = 0;
+  gSent = 0;
+  gFd = fd;
+}
+
+ConsoleOutput::~ConsoleOutput() {
+  gFd = -1;
+  gBuffer = nullptr;
+}
+
+void ConsoleOutput::Append(std::string_view bytes) {
+  if (bytes.size() > kCapacity - size_) {
+    WritePending();
+    if (bytes.size() > kCapacity) {
+      WriteAll(fd_, bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void ConsoleOutput::EndPrint() {
+  gCommitted.store(size_, std::memory_order_relaxed);
+  if (size_ >= kFlushBytes) Flush(FlushPoint::kPendingFull);
+}
+
+void ConsoleOutput::Flush(FlushPoint point) {
+  if (screen_ != nullptr) screen_->Refresh(point);
+  WritePending();
+}
+
+void ConsoleOutput::WritePending() {
+  sigset_t held;
+  if (regularFile_) {
+    const sigset_t signals = HandledSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, &held);
+  }
+  gWriting = 1;
+  const std::size_t sent = gSent.load(std::memory_order_relaxed);
+  if (size_ > sent) WriteAll(fd_, buffer_.get() + sent, size_ - sent);
+  size_ = 0;
+  gCommitted.store(0, std::memory_order_relaxed);
+  gSent.store(0, std::memory_order_relaxed);
+  gWriting = 0;
+  if (regularFile_) pthread_sigmask(SIG_SETMASK, &held, nullptr);
+}
+
+bool ConsoleOutput::SameDestination(int fd) const {
+  if (terminal_ && isatty(fd) == 1) return true;
+  struct stat status {};
+  return fstat(fd, &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
+}
+
+void ConsoleOutput::FlushForSignal() {
+  // A write under way is left to itself: what it sent is a prefix of the output all the same.
+  if (gFd < 0 || gBuffer == nullptr || gWriting != 0) return;
+  const std::size_t sent = gSent.load(std::memory_order_relaxed);
+  const std::size_t committed = gCommitted.load(std::memory_order_relaxed);
+  if (committed > sent) WriteAll(gFd, gBuffer + sent, committed - sent);
+  gSent.store(committed, std::memory_order_relaxed);
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,66 @@
+// Everything the program sends to standard output, gathered in memory and handed to the host in
+// one write at the flush points (platform/flush_point.h): the stream output when standard output
+// is redirected, the drawing of the screen when it is the terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/flush_point.h"
+
+namespace kavronel::platform {
+
+class ConsoleOutput {
+ public:
+  static constexpr std::size_t kFlushBytes = 64 * 1024;
+
+  // What is drawn into the output just before it goes out: the screen, which brings the terminal
+  // up to its grid there.
+  class Screen {
+   public:
+    virtual void Refresh(FlushPoint point) = 0;
+
+   protected:
+    ~Screen() = default;
+  };
+
+  // fd is standard output; it is only written to, never closed.
+  explicit ConsoleOutput(int fd);
+  ~ConsoleOutput();
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  int Descriptor() const { return fd_; }
+  void AttachScreen(Screen* screen) { screen_ = screen; }
+
+  void Append(std::string_view bytes);
+  // One print is complete: up to here the bytes may go out on a signal; 64 KiB go out now.
+  void EndPrint();
+  // The screen drawn in, then every byte gathered goes out.
+  void Flush(FlushPoint point);
+
+  // Whether writes to fd reach where standard output goes: the same file (device and inode), or
+  // a terminal when standard output is one.
+  bool SameDestination(int fd) const;
+
+  // For the handler of a signal that ends or stops the process: writes what was gathered up to
+  // the end of the last print, so what was printed arrives whole. Async-signal-safe.
+  static void FlushForSignal();
+
+ private:
+  void WritePending();
+
+  int fd_;
+  bool terminal_;
+  bool regularFile_;  // writes never wait long: signals may wait for them to finish
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  Screen* screen_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace kavronel::platform
