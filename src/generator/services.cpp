@@ -81,7 +81,11 @@ void Services::AssignTrimmed(textio::Text& target, const textio::Text& source, C
 
 void Services::Append(textio::Text& target, std::string_view bytes, CallSite site) {
   Enter(site);
-  target.Append(bytes);
+  // As if one byte at a time: the first byte that does not fit decides, past the string space
+  // error 14, past the longest text error 5.
+  const std::size_t room = textio::kMaxTextLength - target.Length();
+  target.Append(bytes.substr(0, room));
+  if (bytes.size() > room) textio::RaiseError(textio::kIllegalFunctionCall);
 }
 
 textio::Text Services::Join(std::initializer_list<std::string_view> parts, CallSite site) {

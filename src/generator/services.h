@@ -54,6 +54,7 @@ class Services {
   // target := source less its leading and then its trailing spaces.
   void AssignTrimmed(textio::Text& target, const textio::Text& source,
                      CallSite site = CallSite::current());
+  // The bytes appended as if one at a time: error 5 or 14 as the first that does not fit meets.
   void Append(textio::Text& target, std::string_view bytes, CallSite site = CallSite::current());
   // The parts joined into one new text; past 32,767 characters error 5.
   textio::Text Join(std::initializer_list<std::string_view> parts,

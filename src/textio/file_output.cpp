@@ -14,6 +14,18 @@ constexpr auto kFirstCountedByte = static_cast<unsigned char>(' ');
 
 void FileOutput::Count(std::string_view bytes) {
   std::uint8_t column = record_.printColumn;
+  // Eight bytes at a time while none of them is below 32 (its top three bits all clear).
+  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  while (bytes.size() >= sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data(), sizeof word);
+    const std::uint64_t top = word & kTopBits;
+    if (((top - kOnes) & ~top & kHighs) != 0) break;
+    column = static_cast<std::uint8_t>(column + sizeof word);
+    bytes.remove_prefix(sizeof word);
+  }
   for (char byte : bytes) {
     if (byte == '\r') {
       column = 0;
