@@ -91,10 +91,7 @@ void Services::Append(textio::Text& target, std::string_view bytes, CallSite sit
 textio::Text Services::Join(std::initializer_list<std::string_view> parts, CallSite site) {
   Enter(site);
   textio::Text joined(frame_.space());
-  std::size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  joined.Reserve(length);
-  for (std::string_view part : parts) joined.Append(part);
+  joined.Append(parts);
   return joined;
 }
 

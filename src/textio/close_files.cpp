@@ -12,7 +12,10 @@ void TextFiles::CloseFiles(std::span<const int> numbers) {
 }
 
 void TextFiles::CloseAllFiles() {
-  while (!table_.empty()) Close(*table_.rbegin()->second);
+  // Highest number first, and again from the top: closing a record never opens another.
+  for (auto entry = table_.rbegin(); entry != table_.rend(); ++entry) {
+    if (*entry != nullptr) Close(**entry);
+  }
 }
 
 void TextFiles::Close(FileRecord& record) {

@@ -36,8 +36,8 @@ void TextFiles::OpenForOutput(std::string_view name, int number) {
 }
 
 FileRecord* TextFiles::Find(int number) {
-  auto entry = table_.find(number);
-  return entry == table_.end() ? nullptr : entry->second.get();
+  if (number < 1 || number > kHighestFileNumber) return nullptr;
+  return table_[static_cast<std::size_t>(number)].get();
 }
 
 void TextFiles::Open(std::string_view name, int number, FileMode mode) {
@@ -48,8 +48,8 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   // Two numbers may read one file, but a file open for writing is open under one number only.
   if (normalised.device == DeviceKind::kDiskFile) {
     for (const auto& entry : table_) {
-      const FileRecord* record = entry.second.get();
-      if (record->device == DeviceKind::kDiskFile &&
+      const FileRecord* record = entry.get();
+      if (record != nullptr && record->device == DeviceKind::kDiskFile &&
           SameFile(record->fullName, normalised.fullName) &&
           (mode == FileMode::kOutput || record->mode == FileMode::kOutput)) {
         RaiseError(kFileAlreadyOpen);
@@ -66,7 +66,7 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   TakeDeviceInformation(*record);
   // An existing file keeps its old bytes until its buffer is first written out.
   record->truncatePending = mode == FileMode::kOutput && record->DiskFile();
-  table_[number] = std::move(record);
+  table_[static_cast<std::size_t>(number)] = std::move(record);
 }
 
 std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) {

@@ -55,7 +55,7 @@ class ItemCollector {
   }
 
   Text text_;
-  std::array<char, kPieceBytes> piece_{};
+  std::array<char, kPieceBytes> piece_;  // only its first pieceLength_ bytes are ever read
   std::size_t pieceLength_ = 0;
 };
 
@@ -63,8 +63,9 @@ class ItemCollector {
 // or, when a quote comes first after all, what that quote opens.
 void TrimUnquoted(Text& text) {
   std::string_view bytes = text.View();
-  std::size_t first = bytes.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
+  std::size_t first = 0;
+  while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t')) ++first;
+  if (first == bytes.size()) {
     text.Keep(0, 0);
   } else if (bytes[first] == '"') {
     std::size_t closing = bytes.find('"', first + 1);
@@ -127,6 +128,7 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (record == nullptr) RaiseError(kBadFileNameOrNumber);
   if (record->mode == FileMode::kOutput) RaiseError(kInputPastEndOfFile);
 
+  TakeBufferedRun(*record, [](std::uint8_t byte) { return byte != kSpace; });
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
   if (!byte) RaiseError(kInputPastEndOfFile);

@@ -89,8 +89,6 @@ void Text::Grow(std::size_t length) {
   room_ = room;
 }
 
-void Text::Reserve(std::size_t length) { Grow(length < kMaxTextLength ? length : kMaxTextLength); }
-
 void Text::Assign(std::string_view bytes) {
   if (bytes.size() > kMaxTextLength) RaiseError(kIllegalFunctionCall);
   // The new text is built before the old one is let go, as a copy needs both at once.
@@ -110,6 +108,22 @@ void Text::Append(std::string_view bytes) {
   Grow(length_ + bytes.size());
   if (!bytes.empty()) std::memcpy(bytes_ + length_, bytes.data(), bytes.size());
   length_ += bytes.size();
+}
+
+void Text::Append(std::initializer_list<std::string_view> parts) {
+  std::size_t length = length_;
+  const std::size_t left = space_->Capacity() - space_->Used();
+  for (std::string_view part : parts) {
+    if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
+    if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
+    length += part.size();
+  }
+  space_->Claim(length - length_);
+  Grow(length);
+  for (std::string_view part : parts) {
+    if (!part.empty()) std::memcpy(bytes_ + length_, part.data(), part.size());
+    length_ += part.size();
+  }
 }
 
 void Text::Clear() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace kavronel::textio {
@@ -60,9 +61,10 @@ class Text {
 
   void Assign(std::string_view bytes);  // raises 5 or 14
   void Append(std::string_view bytes);  // raises 5 when the result passes 32,767 bytes, or 14
+  // The parts appended one after another, with one claim and one copy each: the first part that
+  // does not fit raises 5 or 14 as its own Append would.
+  void Append(std::initializer_list<std::string_view> parts);
   void Clear();
-  // Makes room in the storage for a text of up to this length; claims no string space.
-  void Reserve(std::size_t length);
   // Keeps length bytes from position on (counted from 0); the rest goes back to the space.
   void Keep(std::size_t position, std::size_t length);
   // Overwrites bytes from position (counted from 0) on; never changes the length.

@@ -1,8 +1,8 @@
 // The file table and the operations on it: opening, reading items, buffered writing, closing.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,11 +69,12 @@ class TextFiles {
   [[noreturn]] void RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage);
   // Closes the handle (unless it is gone already) and frees the record, then raises number.
   [[noreturn]] void GiveUp(FileRecord& record, std::uint16_t number, Stage stage);
-  void Free(FileRecord& record) { table_.erase(record.number); }
+  void Free(FileRecord& record) { table_[static_cast<std::size_t>(record.number)].reset(); }
 
   platform::Dos& dos_;
   StringSpace& space_;
-  std::map<int, std::unique_ptr<FileRecord>> table_;
+  // Indexed by file number; 0 is never open.
+  std::array<std::unique_ptr<FileRecord>, kHighestFileNumber + 1> table_;
 };
 
 }  // namespace kavronel::textio
