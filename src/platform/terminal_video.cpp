@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/terminal_restore.h"
@@ -14,12 +15,30 @@ namespace {
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
 
-void AppendPosition(std::string& out, int row, int column) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
+struct Size {
+  int columns = kDefaultColumns;
+  int rows = kDefaultRows;
+};
+
+Size TerminalSize(int fd) {
+  Size size;
+  winsize reported{};
+  if (ioctl(fd, TIOCGWINSZ, &reported) == 0 && reported.ws_col > 0 && reported.ws_row > 0) {
+    size.columns = reported.ws_col;
+    size.rows = std::max<int>(reported.ws_row, 2);  // a text area of at least one row
+  }
+  return size;
+}
+
+void AppendNumber(ConsoleOutput& output, int value) {
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  output.Append(std::string_view(first, static_cast<std::size_t>(end - first)));
 }
 
 }  // namespace
@@ -28,18 +47,11 @@ TerminalVideo::TerminalVideo(ConsoleOutput& output, int inputFd)
     : output_(output),
       outputFd_(output.Descriptor()),
       inputFd_(inputFd),
-      columns_(kDefaultColumns),
-      rows_(kDefaultRows) {
-  winsize size{};
-  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    columns_ = size.ws_col;
-    rows_ = std::max<int>(size.ws_row, 2);  // a text area of at least one row
-  }
-  cells_.assign(static_cast<std::size_t>(columns_ * rows_), ' ');
+      grid_(TerminalSize(outputFd_).columns, TerminalSize(outputFd_).rows),
+      painter_(output, grid_.Columns(), grid_.Rows()) {
   // Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
   // cursor is taken to stand where a shell leaves it on a full screen: at the start of the last
-  // row.
-  cursor_ = {rows_, 0};
+  // row (where the grid starts it).
 }
 
 TerminalVideo::~TerminalVideo() {
@@ -60,131 +72,146 @@ void TerminalVideo::Take() {
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
   }
-  NoteTerminalTaken(outputFd_, rows_, inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
-  NoteTerminalCursor(cursor_.row, cursor_.column);
-  pending_ += "\x1b[m\x1b[?25l";
-  cursorVisible_ = false;
+  NoteTerminalTaken(outputFd_, Rows(), inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
+  NoteTerminalCursor(Cursor().row, Cursor().column);
+  output_.Append("\x1b[m\x1b[?25l");
+  painter_.SetCursorVisible(false);
+  grid_.SetCursorVisible(false);
   // A region of one row is not possible; row R is then safe anyway, as nothing is ever sent
   // that would make the terminal scroll by itself.
-  if (rows_ > 2) pending_ += "\x1b[1;" + std::to_string(rows_ - 1) + "r";
-  terminalCursor_ = {0, 0};
+  if (Rows() > 2) {
+    output_.Append("\x1b[1;");
+    AppendNumber(output_, Rows() - 1);
+    output_.Append("r");
+  }
+  painter_.ForgetCursor();
 }
 
-std::uint8_t& TerminalVideo::CellAt(int row, int column) {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + column)];
-}
-
-std::uint8_t TerminalVideo::Cell(int row, int column) const {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + column)];
-}
-
-void TerminalVideo::MoveTo(int row, int column) {
-  ScreenPosition target{row, column};
-  if (terminalCursor_ == target) return;
-  AppendPosition(pending_, row, column);
-  terminalCursor_ = target;
+void TerminalVideo::Changed() {
+  if (everyChange_) output_.Flush(FlushPoint::kScreenRefresh);
 }
 
 void TerminalVideo::Clear() {
   Take();
-  std::fill(cells_.begin(), cells_.end(), ' ');
-  pending_ += "\x1b[2J";
+  grid_.Clear();
+  Changed();
 }
 
 void TerminalVideo::Put(int row, int column, std::string_view bytes) {
   Take();
-  if (row < 1 || row > rows_ || column < 0 || column >= columns_) return;
-  bytes = bytes.substr(0, static_cast<std::size_t>(columns_ - column));
-  MoveTo(row, column);
-  for (char byte : bytes) {
-    auto code = static_cast<std::uint8_t>(byte);
-    CellAt(row, column++) = code;
-    pending_ += Cp437Glyph(code);
-  }
-  terminalCursor_ = column < columns_ ? ScreenPosition{row, column} : ScreenPosition{0, 0};
+  grid_.Put(row, column, bytes);
+  printedSinceRefresh_ += bytes.size();
+  Changed();
 }
 
 void TerminalVideo::ScrollTextArea() {
   Take();
-  int last = rows_ - 1;
-  std::copy(cells_.begin() + columns_, cells_.begin() + last * columns_, cells_.begin());
-  std::fill(cells_.begin() + (last - 1) * columns_, cells_.begin() + last * columns_, ' ');
-  if (last > 1) {
-    MoveTo(last, 0);
-    pending_ +=
-        "\x1b"
-        "D";  // index: at the bottom of the region the region scrolls
-  } else {
-    MoveTo(1, 0);
-    pending_ += "\x1b[2K";
-  }
+  grid_.ScrollTextArea();
+  ++printedSinceRefresh_;
+  Changed();
 }
 
 void TerminalVideo::SetCursor(ScreenPosition position) {
-  cursor_.row = std::clamp(position.row, 1, rows_);
-  cursor_.column = std::clamp(position.column, 0, columns_ - 1);
-  NoteTerminalCursor(cursor_.row, cursor_.column);
+  const ScreenPosition cursor{std::clamp(position.row, 1, Rows()),
+                              std::clamp(position.column, 0, Columns() - 1)};
+  grid_.SetCursor(cursor);
+  NoteTerminalCursor(cursor.row, cursor.column);
+  if (taken_) Changed();
 }
 
 void TerminalVideo::HideCursor() {
   Take();
-  if (!cursorVisible_) return;
-  pending_ += "\x1b[?25l";
-  cursorVisible_ = false;
+  grid_.SetCursorVisible(false);
+  Changed();
 }
 
 void TerminalVideo::ShowCursor() {
   Take();
-  if (cursorVisible_) return;
-  pending_ += "\x1b[?25h";
-  cursorVisible_ = true;
+  grid_.SetCursorVisible(true);
+  Changed();
 }
 
 void TerminalVideo::Bell() {
   Take();
-  pending_ += '\a';
+  grid_.Bell();
+  Changed();
 }
 
 void TerminalVideo::Flush() {
-  if (!taken_) return;
-  Refresh(FlushPoint::kScreenRefresh);
-  output_.EndPrint();
+  if (taken_ && printedSinceRefresh_ >= ConsoleOutput::kFlushBytes) {
+    output_.Flush(FlushPoint::kScreenRefresh);
+  }
 }
 
 void TerminalVideo::Refresh(FlushPoint) {
   if (!taken_) return;
-  // After a stop the shell has used the terminal: the whole grid goes first, in the same write.
-  // The gathered drawing never relies on where the terminal's cursor stood before it.
-  if (TakeRepaintAfterStop()) pending_.insert(0, Repaint());
-  MoveTo(cursor_.row, cursor_.column);
-  output_.Append(pending_);
-  pending_.clear();
-  // Once out, others may write to the terminal (a device file such as CON, the system) and move
-  // its cursor; the next drawing places itself again, as drawing into video memory would.
-  terminalCursor_ = {0, 0};
+  BringUpToDate();
+  painter_.ForgetCursor();
 }
 
-std::string TerminalVideo::Repaint() const {
-  std::string screen;
-  for (int row = 1; row <= rows_; ++row) {
-    AppendPosition(screen, row, 0);
-    for (int column = 0; column < columns_; ++column) screen += Cp437Glyph(Cell(row, column));
+void TerminalVideo::BringUpToDate() {
+  // After a stop the shell has used the terminal: what it shows is unknown, and the whole grid is
+  // drawn again.
+  if (TakeRepaintAfterStop()) {
+    grid_.ForgetShown();
+    painter_.SetCursorVisible(false);
   }
-  if (cursorVisible_) screen += "\x1b[?25h";
-  return screen;
+  grid_.Refresh(painter_);
+  printedSinceRefresh_ = 0;
 }
 
 void TerminalVideo::Release() {
   if (!taken_) return;
-  pending_ += "\x1b[r";  // also homes the terminal's cursor
-  terminalCursor_ = {1, 0};
-  MoveTo(cursor_.row, cursor_.column);
-  ShowCursor();
-  output_.Flush(FlushPoint::kEnd);
+  BringUpToDate();
   output_.AttachScreen(nullptr);
+  output_.Append("\x1b[r");  // also homes the terminal's cursor
+  painter_.ForgetCursor();
+  painter_.PlaceCursor(Cursor(), grid_.CursorVisible());
+  output_.Flush(FlushPoint::kEnd);
   if (settingsSaved_) tcsetattr(inputFd_, TCSANOW, &savedSettings_);
   NoteTerminalReleased();
   taken_ = false;
+}
+
+void TerminalVideo::Painter::MoveTo(int row, int column) {
+  if (cursor_ == ScreenPosition{row, column}) return;
+  output_.Append("\x1b[");
+  AppendNumber(output_, row);
+  output_.Append(";");
+  AppendNumber(output_, column + 1);
+  output_.Append("H");
+  cursor_ = {row, column};
+}
+
+void TerminalVideo::Painter::Clear() { output_.Append("\x1b[2J"); }
+
+void TerminalVideo::Painter::ScrollTextArea(int lines) {
+  // Index at the bottom of the scroll region scrolls the region.
+  MoveTo(rows_ - 1, 0);
+  for (int line = 0; line < lines; ++line)
+    output_.Append(
+        "\x1b"
+        "D");
+}
+
+void TerminalVideo::Painter::Draw(int row, int column, std::string_view cells) {
+  MoveTo(row, column);
+  for (char cell : cells) output_.Append(Cp437Glyph(static_cast<std::uint8_t>(cell)));
+  const int end = column + static_cast<int>(cells.size());
+  cursor_ = end < columns_ ? ScreenPosition{row, end} : ScreenPosition{0, 0};
+}
+
+void TerminalVideo::Painter::EraseRest(int row, int column) {
+  MoveTo(row, column);
+  output_.Append("\x1b[K");
+}
+
+void TerminalVideo::Painter::Bell() { output_.Append("\a"); }
+
+void TerminalVideo::Painter::PlaceCursor(ScreenPosition position, bool visible) {
+  MoveTo(position.row, position.column);
+  if (visible != cursorVisible_) output_.Append(visible ? "\x1b[?25h" : "\x1b[?25l");
+  cursorVisible_ = visible;
 }
 
 }  // namespace kavronel::platform

@@ -177,7 +177,9 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.printer.ClearScreen();
   run.Print("abc", Separator::kNextZone);
   EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
-  // As the handler does: what was drawn goes out, then the terminal is handed back.
+  run.Show();
+  // As the handler does: what was printed goes out, then the terminal is handed back as it shows
+  // the last refresh.
   ConsoleOutput::FlushForSignal();
   RestoreTerminalAfterSignal();
   run.screen.Feed(run.pty.Drain());
