@@ -141,7 +141,7 @@ int main() {
   const std::string modulePath = library.substr(0, library.size() - 3) + "BAS";
   const std::string moduleName = modulePath.substr(0, modulePath.size() - 4);
   do {
-      if (!lines.Next(line)) return 1;
+    if (!lines.Next(line)) return 1;
   } while (line.find("hint") == std::string::npos);
   lines.Next(line);
   zones.Show(modulePath);
@@ -161,7 +161,7 @@ int main() {
     module.Add("Attribute VB_Name = \"" + moduleName + "\"\r\n");
     const std::string tail = " Lib \"" + library + "\" (ByVal X)\r\n";
     while (true) {
-          if (!lines.Next(line)) break;
+      if (!lines.Next(line)) break;
       const std::string_view item = Trimmed(line);
       if (item.empty()) break;
       // The third space-separated word.
