@@ -1,7 +1,6 @@
 #include "generator/export_conversion.h"
 
-#include <cstdint>
-#include <source_location>
+#include "generator/export_item.h"
 
 namespace kavronel::generator {
 namespace {
@@ -21,26 +20,16 @@ constexpr std::string_view kQuote = "\"";
 
 // Counts the words of the item and gathers the third one, with the run of spaces before it.
 // A space ends a word only after a character that is not a space; the cells carry over from
-// the item scanned before. Only spaces change the count, and it only grows, so the scan goes from
-// space to space and the third word's characters, one run of the item, are appended in one call.
+// the item scanned before. The third word's characters are one run of the item, appended in one
+// call. The call sites of the conversion keep their places: they name the place of a failure.
 void ScanExportItem(Services& s, ConversionVariables& v) {
   const std::string_view item = v.lineText.View();
-  if (item.empty()) return;
-  std::size_t first = item.size();
-  std::size_t end = item.size();
-  char previous = v.currentChar.Byte();
-  for (std::size_t p = item.find(' '); p != std::string_view::npos; p = item.find(' ', p)) {
-    if ((p == 0 ? previous : item[p - 1]) != ' ') {
-      ++v.fieldCount;
-      if (v.fieldCount == kNameWord) first = p;
-      if (v.fieldCount == kNameWord + 1) end = p;
-    }
-    while (++p < item.size() && item[p] == ' ') {
-    }
+  if (!item.empty()) {
+    const std::string_view name = CountWords(item, v.currentChar.Byte(), v.fieldCount, kNameWord);
+    v.previousChar.Store(item.size() > 1 ? item.substr(item.size() - 2, 1) : v.currentChar.View());
+    v.currentChar.Store(item.substr(item.size() - 1));
+    if (v.fieldCount >= kNameWord) s.Append(v.collectedText, name);
   }
-  v.previousChar.Store(item.size() > 1 ? item.substr(item.size() - 2, 1) : v.currentChar.View());
-  v.currentChar.Store(item.substr(item.size() - 1, 1));
-  if (first < end) s.Append(v.collectedText, item.substr(first, end - first));
 }
 
 }  // namespace
