@@ -10,16 +10,19 @@ namespace {
 
 // The text whole, after a line end when it does not fit on the rest of the line, then the
 // separator.
-void LayOut(PrintChannel& channel, std::string_view text, Separator separator) {
+template <class Channel>
+void LayOut(Channel& channel, std::string_view text, Separator separator) {
   FitTest(channel, text.size());
   channel.Write(text);
   switch (separator) {
     case Separator::kJoined:
       break;
     case Separator::kNextZone: {
-      int spaces = kPrintZoneWidth - channel.Column() % kPrintZoneWidth;
+      constexpr std::string_view kZoneOfSpaces = "              ";
+      static_assert(kZoneOfSpaces.size() == kPrintZoneWidth);
+      const int spaces = kPrintZoneWidth - channel.Column() % kPrintZoneWidth;
       if (FitTest(channel, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
-        channel.Write(std::string(static_cast<std::size_t>(spaces), ' '));
+        channel.Write(kZoneOfSpaces.substr(0, static_cast<std::size_t>(spaces)));
       }
       break;
     }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "textio/file_record.h"
+
 namespace kavronel::textio {
 
 inline constexpr int kPrintZoneWidth = 14;
@@ -23,7 +25,20 @@ class PrintChannel {
 };
 
 // Whether length columns fit on the rest of the line; when they do not and the line holds
-// anything, a line end is written.
-bool FitTest(PrintChannel& channel, std::size_t length);
+// anything, a line end is written. A template, so that the calls on a known kind of channel go
+// straight to it.
+template <class Channel>
+bool FitTest(Channel& channel, std::size_t length) {
+  const int width = channel.Width();
+  if (width == kNoWidthLimit) return true;
+  const int column = channel.Column();
+  constexpr std::size_t kLongestFit = 255;
+  if (length <= kLongestFit && column <= width &&
+      static_cast<std::size_t>(width - column) >= length) {
+    return true;
+  }
+  if (column > 0) channel.EndLine();
+  return false;
+}
 
 }  // namespace kavronel::textio

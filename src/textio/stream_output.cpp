@@ -5,10 +5,8 @@
 namespace kavronel::textio {
 namespace {
 
-// The bytes that move the column other than by one.
-constexpr auto kMovesColumn = [](char byte) {
-  return byte == '\r' || byte == '\n' || byte == '\t' || byte == '\v' || byte == '\f';
-};
+// The bytes that move the column other than by one: TAB, LF, VT, FF and CR, codes 9 to 13.
+constexpr auto kMovesColumn = [](char byte) { return static_cast<unsigned char>(byte) - 9u < 5u; };
 
 }  // namespace
 
