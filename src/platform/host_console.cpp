@@ -1,5 +1,6 @@
 #include "platform/host_console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -195,8 +196,12 @@ void HostConsole::ReadKey() {
   gKeyPromptSettings = raw;
   gKeyPromptRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    // A poll is never restarted after a signal: once continued after a stop, the screen that the
+    // shell drew over is repainted while the prompt still waits.
+    pollfd key{STDIN_FILENO, POLLIN, 0};
+    while (poll(&key, 1, -1) < 0 && errno == EINTR) output_.Flush(FlushPoint::kWaitForInput);
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
     }
   }
   // Noted first: a stop in between then cannot put the raw settings back after these.

@@ -98,6 +98,27 @@ std::string_view TakeBufferedRun(FileRecord& record, auto stops) {
 
 }  // namespace
 
+// The usual item: an unquoted line shorter than a piece, with its CR LF, all in the buffer. It
+// is one piece, claimed and trimmed as the general path would, without taking a byte at a time.
+bool TextFiles::TakeBufferedLine(FileRecord& record, Text& target) {
+  if (record.endOfData) return false;
+  const std::uint8_t* first = record.buffer.data() + record.position;
+  const std::uint8_t* end = record.buffer.data() + record.validBytes;
+  if (first == end || *first == kQuote) return false;
+  const std::uint8_t* stop = std::find_if(first, end, kStopsUnquotedRun);
+  if (end - stop < 2 || stop[0] != kCarriageReturn || stop[1] != kLineFeed ||
+      static_cast<std::size_t>(stop - first) >= kPieceBytes) {
+    return false;
+  }
+  Text item(space_);
+  item.Append(std::string_view(reinterpret_cast<const char*>(first),
+                               static_cast<std::size_t>(stop - first)));
+  record.position = static_cast<int>(stop + 2 - record.buffer.data());
+  TrimUnquoted(item);
+  target = std::move(item);
+  return true;
+}
+
 std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
   if (record.endOfData) return std::nullopt;
   if (record.position == record.validBytes) {
@@ -129,6 +150,7 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (record->mode == FileMode::kOutput) RaiseError(kInputPastEndOfFile);
 
   TakeBufferedRun(*record, [](std::uint8_t byte) { return byte != kSpace; });
+  if (TakeBufferedLine(*record, target)) return;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
   if (!byte) RaiseError(kInputPastEndOfFile);

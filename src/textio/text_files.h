@@ -57,6 +57,7 @@ class TextFiles {
   // up before the error is raised.
   enum class Stage { kOrdinary, kClosing, kHandleGone };
 
+  bool TakeBufferedLine(FileRecord& record, Text& target);
   void Open(std::string_view name, int number, FileMode mode);
   std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
   std::uint16_t CreateAndOpen(const std::string& fullName);

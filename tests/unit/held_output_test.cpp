@@ -208,5 +208,26 @@ TEST_F(HeldOutput, TheScreenIsUpToDateAtTheKeyPrompt) {
   EXPECT_EQ(run.Finish().exitStatus, 255);
 }
 
+// Continued after a stop at the key prompt, the program repaints its screen over what the shell
+// drew, while the prompt still waits.
+TEST_F(HeldOutput, ContinuedAtTheKeyPromptTheScreenIsRepaintedAtOnce) {
+  PutListing(drive_, ListingOf(40));
+  std::filesystem::remove(drive_.PathOf("OUT/keep"));
+  std::filesystem::remove(drive_.PathOf("OUT"));
+  PtyRun run({drive_.Root(), {}, {}, false}, /*inputFromDevNull=*/false, /*asJob=*/true);
+  const auto shown = [](const fake::VtermScreen& s) {
+    return s.TrimmedRowText(5) == "Hit any key to return to system" &&
+           s.TrimmedRowText(1) == kReportLine.substr(0, kReportLine.size() - 2);
+  };
+  ASSERT_TRUE(run.WaitFor(shown));
+  run.Signal(SIGTSTP);
+  ASSERT_TRUE(run.WaitStopped());
+  for (int i = 0; i < PtyRun::kRows; ++i) run.ShowOthersOutput("shell\r\n");
+  run.Signal(SIGCONT);
+  EXPECT_TRUE(run.WaitFor(shown)) << run.Screen().RowText(1);
+  run.Type("x");
+  EXPECT_EQ(run.Finish().exitStatus, 255);
+}
+
 }  // namespace
 }  // namespace kavronel::testing
