@@ -1,6 +1,7 @@
 // Standard handles, the keyboard, signals and the environment of the process.
 #pragma once
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class Console {
   virtual void RemoveRunHandlers() = 0;
   // True once after each division fault that the handler caught.
   virtual bool TakeDivisionFault() = 0;
+  // Set by the handler when it caught one: a plain load tells whether TakeDivisionFault is due.
+  virtual const volatile std::sig_atomic_t& DivisionFaultNote() = 0;
 
   // The keyboard of the key prompt: standard input when it is the console.
   virtual void Pause() = 0;  // a short wait, so that a key typed just before is discarded

@@ -170,6 +170,8 @@ void HostConsole::PutBack(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) sigaction(kRunSignals[i], &found_[i], nullptr);
 }
 
+const volatile std::sig_atomic_t& HostConsole::DivisionFaultNote() { return gDivisionFault; }
+
 bool HostConsole::TakeDivisionFault() {
   if (!gDivisionFault) return false;
   gDivisionFault = 0;

@@ -26,6 +26,7 @@ class HostConsole : public Console {
   bool InstallRunHandlers() override;
   void RemoveRunHandlers() override;
   bool TakeDivisionFault() override;
+  const volatile std::sig_atomic_t& DivisionFaultNote() override;
   void Pause() override;
   void DiscardPendingInput() override;
   void ReadKey() override;

@@ -35,7 +35,9 @@ std::string Hex4(std::uint16_t value) {
 }  // namespace
 
 Frame::Frame(platform::Dos& dos, platform::Video& video, platform::Console& console)
-    : console_(console), files_(dos, space_), printer_(video, console, files_) {}
+    : console_(console),
+      divisionFault_(console.DivisionFaultNote()),
+      files_(dos, space_), printer_(video, console, files_) {}
 
 int Frame::Run(Conversion& conversion) {
   try {

@@ -36,7 +36,9 @@ class Frame {
   // Inline, as the conversion makes one call per character of a name.
   void EnterService(std::uint16_t position) {
     state_.serviceCall = position;
-    if (console_.TakeDivisionFault()) textio::RaiseError(textio::kDivisionByZero);
+    if (divisionFault_ != 0 && console_.TakeDivisionFault()) {
+      textio::RaiseError(textio::kDivisionByZero);
+    }
   }
   // The normal end: every file closed, nothing written, exit status 0.
   [[noreturn]] void EndProgram();
@@ -59,6 +61,7 @@ class Frame {
   void WriteThroughSystem(std::string_view bytes);
 
   platform::Console& console_;
+  const volatile std::sig_atomic_t& divisionFault_;
   textio::StringSpace space_;
   textio::TextFiles files_;
   textio::Printer printer_;
