@@ -37,7 +37,8 @@ std::string Hex4(std::uint16_t value) {
 Frame::Frame(platform::Dos& dos, platform::Video& video, platform::Console& console)
     : console_(console),
       divisionFault_(console.DivisionFaultNote()),
-      files_(dos, space_), printer_(video, console, files_) {}
+      files_(dos, space_),
+      printer_(video, console, files_) {}
 
 int Frame::Run(Conversion& conversion) {
   try {

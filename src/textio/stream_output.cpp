@@ -1,6 +1,8 @@
 #include "textio/stream_output.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kavronel::textio {
 namespace {
@@ -8,9 +10,32 @@ namespace {
 // The bytes that move the column other than by one: TAB, LF, VT, FF and CR, codes 9 to 13.
 constexpr auto kMovesColumn = [](char byte) { return static_cast<unsigned char>(byte) - 9u < 5u; };
 
+// Whether no byte of bytes is below 16, eight at a time: then none of them moves the column
+// otherwise.
+bool AllAtLeastSixteen(std::string_view bytes) {
+  constexpr std::uint64_t kTopBits = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::uint64_t word;
+  for (; bytes.size() >= sizeof word; bytes.remove_prefix(sizeof word)) {
+    std::memcpy(&word, bytes.data(), sizeof word);
+    const std::uint64_t top = word & kTopBits;
+    if (((top - kOnes) & ~top & kHighs) != 0) return false;
+  }
+  for (char byte : bytes) {
+    if (static_cast<unsigned char>(byte) < 16) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void StreamOutput::Write(std::string_view bytes) {
+  if (AllAtLeastSixteen(bytes)) {
+    pending_.append(bytes);
+    column_ = static_cast<std::uint8_t>(column_ + bytes.size());
+    return;
+  }
   while (!bytes.empty()) {
     // Bytes up to the next one that moves the column otherwise go out as they are, one column
     // each.
