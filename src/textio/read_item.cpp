@@ -85,6 +85,21 @@ constexpr auto kStopsQuotedRun = [](std::uint8_t byte) {
   return byte == kQuote || byte == 0 || byte == kEndOfFileMark;
 };
 
+// The first stop of an unquoted run from first on. All the stops but the comma lie below 32, so
+// eight bytes at a time are passed over while none is below 32 or a comma.
+const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8_t* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
+  const auto holdsZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  std::uint64_t word;
+  for (; end - first >= static_cast<std::ptrdiff_t>(sizeof word); first += sizeof word) {
+    std::memcpy(&word, first, sizeof word);
+    if ((holdsZero(word & kTopBits) | holdsZero(word ^ (kOnes * kComma))) != 0) break;
+  }
+  return std::find_if(first, end, kStopsUnquotedRun);
+}
+
 // Takes the bytes already in the buffer up to the first one that stops the run; never reads.
 // NextByte then deals with that byte, or refills the buffer.
 std::string_view TakeBufferedRun(FileRecord& record, auto stops) {
@@ -105,7 +120,7 @@ bool TextFiles::TakeBufferedLine(FileRecord& record, Text& target) {
   const std::uint8_t* first = record.buffer.data() + record.position;
   const std::uint8_t* end = record.buffer.data() + record.validBytes;
   if (first == end || *first == kQuote) return false;
-  const std::uint8_t* stop = std::find_if(first, end, kStopsUnquotedRun);
+  const std::uint8_t* stop = FindUnquotedStop(first, end);
   if (end - stop < 2 || stop[0] != kCarriageReturn || stop[1] != kLineFeed ||
       static_cast<std::size_t>(stop - first) >= kPieceBytes) {
     return false;
