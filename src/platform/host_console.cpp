@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/cp437.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_restore.h"
 
 namespace kavronel::platform {
@@ -125,12 +127,17 @@ bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 
 void HostConsole::WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+  WriteStandardOutput(TerminalText(bytes, keepControls));
+}
+
+bool HostConsole::ConsoleDrawsScreen() {
+  // A terminal that cannot place its cursor gets the printed text as a stream.
+  const char* terminal = std::getenv("TERM");
+  return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
 std::optional<std::string> HostConsole::Environment(const char* name) {

@@ -19,6 +19,8 @@ class HostConsole : public Console {
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   void WriteStandardOutput(std::string_view bytes) override;
+  void WriteTerminalText(std::string_view bytes, bool keepControls) override;
+  bool ConsoleDrawsScreen() override;
   std::optional<std::string> Environment(const char* name) override;
   SystemVersion Version() override;
   bool InstallRunHandlers() override;

@@ -17,6 +17,11 @@ bool IsWellFormed(const std::string& component) {
   return form.has_value() && *form == component;
 }
 
+std::string Raised(std::string name) {
+  for (char& character : name) character = RaisedDosCharacter(character);
+  return name;
+}
+
 std::string Joined(const std::string& directory, const std::string& entry) {
   return directory + "/" + entry;
 }
@@ -50,7 +55,7 @@ std::optional<DosPath> SplitFullName(std::string_view fullName) {
   return path;
 }
 
-EntryMatch FindEntry(const std::string& directory, const std::string& component) {
+EntryMatch FindEntry(const std::string& directory, const std::string& component, bool ownName) {
   // The byte-for-byte equal name wins outright, so look for it before reading the directory.
   const std::string exact = Joined(directory, component);
   struct stat status {};
@@ -63,19 +68,21 @@ EntryMatch FindEntry(const std::string& directory, const std::string& component)
   errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
     const std::string name = entry->d_name;
-    if ((!match.name || name < *match.name) && DosFormOf(name) == component) match.name = name;
+    const bool names = ownName ? Raised(name) == component : DosFormOf(name) == component;
+    if ((!match.name || name < *match.name) && names) match.name = name;
     errno = 0;
   }
   match.error = errno;
   return match;
 }
 
-HostLocation Locate(const std::string& driveDirectory, const DosPath& path) {
+HostLocation Locate(const std::string& driveDirectory, const DosPath& path, bool forOutput) {
   HostLocation location{0, driveDirectory, std::nullopt};
   for (std::size_t index = 0; index < path.components.size(); ++index) {
-    const EntryMatch match = FindEntry(location.directory, path.components[index]);
-    if (match.error != 0) return {match.error, location.directory, std::nullopt};
     const bool last = index + 1 == path.components.size();
+    const EntryMatch match =
+        FindEntry(location.directory, path.components[index], last && forOutput);
+    if (match.error != 0) return {match.error, location.directory, std::nullopt};
     if (!match.name) {
       if (!last) location.error = ENOENT;
       return location;

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/terminal_output.h"
+
 namespace kavronel::platform {
 namespace {
 
@@ -35,12 +37,8 @@ char* AppendText(char* out, const char* text) {
   return out;
 }
 
-void WriteAll(const char* bytes, const char* end) {
-  while (bytes < end) {
-    ssize_t written = write(gOutputFd, bytes, static_cast<size_t>(end - bytes));
-    if (written <= 0) break;
-    bytes += written;
-  }
+void WriteToTerminal(const char* bytes, const char* end) {
+  WriteAll(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void HandBack() {
@@ -51,7 +49,7 @@ void HandBack() {
   *end++ = ';';
   end = AppendNumber(end, gColumn >= 0 ? gColumn + 1 : 1);
   end = AppendText(end, "H\x1b[?25h");
-  WriteAll(sequence, end);
+  WriteToTerminal(sequence, end);
   if (gHaveSettings != 0) tcsetattr(gInputFd, TCSANOW, &gSettings);
 }
 
@@ -103,7 +101,7 @@ void TakeTerminalAfterStop() {
     end = AppendNumber(end, gRows - 1);
     *end++ = 'r';
   }
-  WriteAll(sequence, end);
+  WriteToTerminal(sequence, end);
   gRepaint = 1;
 }
 
