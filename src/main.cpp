@@ -1,14 +1,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "generator/export_conversion.h"
 #include "platform/host_console.h"
 #include "platform/host_dos.h"
 #include "platform/standard_handles.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_video.h"
 #include "runtime/frame.h"
+#include "runtime/memory_reserve.h"
+#include "runtime/message_catalogue.h"
+#include "textio/run_time_error.h"
 
 namespace {
 
@@ -44,16 +49,30 @@ int AnswerArguments(int argc, char** argv) {
   return kUsageError;
 }
 
+// Too little memory to make the frame: the message alone, as a start that fails gives it.
+int NoMemoryToStart() {
+  const std::string_view message = kavronel::runtime::MessageText(kavronel::textio::kOutOfMemory);
+  kavronel::platform::WriteAll(STDOUT_FILENO, message.data(), message.size());
+  return kavronel::runtime::kExitFailure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kavronel::platform::OpenClosedStandardHandles();
   if (argc > 1) return AnswerArguments(argc, argv);
 
-  kavronel::platform::HostDos dos;
-  kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
-  kavronel::platform::HostConsole console;
-  kavronel::runtime::Frame frame(dos, video, console);
-  kavronel::generator::ExportConversion conversion(frame);
-  return frame.Run(conversion);
+  // No throw before the reserve is held: with no room for the exception, it would abort.
+  const kavronel::runtime::MemoryReserve reserve;
+  if (!reserve.Held()) return NoMemoryToStart();
+  try {
+    kavronel::platform::HostDos dos;
+    kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
+    kavronel::platform::HostConsole console;
+    kavronel::runtime::Frame frame(dos, video, console);
+    kavronel::generator::ExportConversion conversion(frame);
+    return frame.Run(conversion);
+  } catch (const std::bad_alloc&) {
+    return NoMemoryToStart();
+  }
 }

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/terminal_output.h"
@@ -79,6 +81,25 @@ void HandBackAndDie(int signal) {
   raise(signal);
 }
 
+// The signals with a handling of their own.
+constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTSTP};
+
+// Every signal whose default action ends the process, SIGKILL aside (and SIGXFSZ, ignored for
+// the whole run). A crash is an end as well: the terminal goes back before the process dies.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV,   SIGBUS,  SIGILL,
+                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                              SIGSYS,  SIGTRAP, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
 struct sigaction ActionFor(int signal) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -92,31 +113,25 @@ struct sigaction ActionFor(int signal) {
       action.sa_sigaction = NoteDivisionFault;
       action.sa_flags = SA_SIGINFO | SA_RESTART;
       break;
-    case SIGTERM:
-    case SIGHUP:
-    // A crash is an end as well: the terminal goes back before the process dies of it.
-    case SIGABRT:
-    case SIGSEGV:
-    case SIGBUS:
-    case SIGILL:
-      action.sa_handler = HandBackAndDie;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
-      break;
     case SIGTSTP:
       action.sa_handler = HandBackAndStop;
       action.sa_flags = SA_RESTART;
       break;
-    default:  // SIGPIPE: failed writes to standard output are ignored
+    case SIGPIPE:  // failed writes to standard output are ignored
       action.sa_handler = SIG_IGN;
+      break;
+    default:  // the ending signals
+      action.sa_handler = HandBackAndDie;
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
       break;
   }
   return action;
 }
 
-// A hangup or termination that the program was started to ignore (nohup) stays ignored; so does
-// a stop, which a shell without job control leaves ignored.
+// A signal that the program was started to ignore (nohup, a shell without job control) stays
+// ignored; only the interrupt keys and the division fault are the run's own.
 bool KeepsIgnored(int signal, const struct sigaction& found) {
-  return (signal == SIGHUP || signal == SIGTERM || signal == SIGTSTP) &&
+  return signal != SIGINT && signal != SIGQUIT && signal != SIGFPE && signal != SIGPIPE &&
          found.sa_handler == SIG_IGN;
 }
 
@@ -149,11 +164,14 @@ std::optional<std::string> HostConsole::Environment(const char* name) {
 SystemVersion HostConsole::Version() { return kHostVersion; }
 
 bool HostConsole::InstallRunHandlers() {
-  for (std::size_t i = 0; i < kRunSignals.size(); ++i) {
-    const struct sigaction action = ActionFor(kRunSignals[i]);
-    if (sigaction(kRunSignals[i], nullptr, &found_[i]) != 0 ||
-        (!KeepsIgnored(kRunSignals[i], found_[i]) &&
-         sigaction(kRunSignals[i], &action, nullptr) != 0)) {
+  signals_.assign(std::begin(kOwnSignals), std::end(kOwnSignals));
+  for (int signal : EndingSignals()) signals_.push_back(signal);
+  found_.assign(signals_.size(), {});
+  for (std::size_t i = 0; i < signals_.size(); ++i) {
+    const struct sigaction action = ActionFor(signals_[i]);
+    if (sigaction(signals_[i], nullptr, &found_[i]) != 0 ||
+        (!KeepsIgnored(signals_[i], found_[i]) &&
+         sigaction(signals_[i], &action, nullptr) != 0)) {
       PutBack(i);
       return false;
     }
@@ -169,11 +187,11 @@ void HostConsole::RemoveRunHandlers() {
   sigaddset(&interruptKeys, SIGINT);
   sigaddset(&interruptKeys, SIGQUIT);
   sigprocmask(SIG_BLOCK, &interruptKeys, nullptr);
-  PutBack(kRunSignals.size());
+  PutBack(signals_.size());
 }
 
 void HostConsole::PutBack(std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) sigaction(kRunSignals[i], &found_[i], nullptr);
+  for (std::size_t i = 0; i < count; ++i) sigaction(signals_[i], &found_[i], nullptr);
 }
 
 bool HostConsole::TakeDivisionFault() {

@@ -4,7 +4,7 @@
 
 #include <signal.h>
 
-#include <array>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -31,11 +31,10 @@ class HostConsole : public Console {
   void ReadKey() override;
 
  private:
-  static constexpr std::array<int, 11> kRunSignals = {
-      SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTSTP};
   void PutBack(std::size_t count);
 
-  std::array<struct sigaction, kRunSignals.size()> found_{};
+  std::vector<int> signals_;  // every signal the run handles, in the order of installing
+  std::vector<struct sigaction> found_;
 };
 
 }  // namespace kavronel::platform

@@ -13,7 +13,7 @@ void NoteTerminalTaken(int outputFd, int rows, int inputFd, const termios* saved
 void NoteTerminalCursor(int row, int column);
 void NoteTerminalReleased();
 
-// For a SIGTERM or SIGHUP handler: resets the scroll region, shows the cursor at its noted place
+// For the handler of a signal that ends the process: resets the scroll region, shows the cursor at its noted place
 // and puts the saved terminal settings back, when the terminal was taken and not yet released.
 // Async-signal-safe.
 void RestoreTerminalAfterSignal();
