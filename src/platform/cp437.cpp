@@ -52,7 +52,8 @@ std::string TerminalText(std::string_view bytes, bool keepControls) {
   for (char byte : bytes) {
     const auto code = static_cast<std::uint8_t>(byte);
     const bool plain = code >= 32 && code <= 126;
-    const bool control = code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
+    const bool control =
+        code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
     if (plain || (keepControls && control)) {
       text += byte;
     } else {

@@ -87,9 +87,9 @@ constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTSTP};
 // Every signal whose default action ends the process, SIGKILL aside (and SIGXFSZ, ignored for
 // the whole run). A crash is an end as well: the terminal goes back before the process dies.
 std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV,   SIGBUS,  SIGILL,
-                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                              SIGSYS,  SIGTRAP, SIGIO};
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV, SIGBUS,
+                              SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
@@ -170,8 +170,7 @@ bool HostConsole::InstallRunHandlers() {
   for (std::size_t i = 0; i < signals_.size(); ++i) {
     const struct sigaction action = ActionFor(signals_[i]);
     if (sigaction(signals_[i], nullptr, &found_[i]) != 0 ||
-        (!KeepsIgnored(signals_[i], found_[i]) &&
-         sigaction(signals_[i], &action, nullptr) != 0)) {
+        (!KeepsIgnored(signals_[i], found_[i]) && sigaction(signals_[i], &action, nullptr) != 0)) {
       PutBack(i);
       return false;
     }

@@ -207,8 +207,8 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
   const std::size_t wanted = std::min(bytes.size(), kMostBytesPerCall);
   if (file->terminal) {
     // No file can send a control sequence to a terminal: its bytes go as text.
-    const std::string text = TerminalText(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), wanted), true);
+    const std::string text =
+        TerminalText(std::string_view(reinterpret_cast<const char*>(bytes.data()), wanted), true);
     if (WriteAll(file->descriptor, text.data(), text.size()) < text.size()) {
       return Fail(TransferFailure(errno, false));
     }

@@ -75,7 +75,8 @@ void Printer::PrintItem(Channel channel, std::string_view text, Separator separa
 }
 
 void Printer::ClearScreen() {
-  if (outputRedirected_ || streamOnTerminal_) return;  // no screen to clear; the stream keeps its column
+  if (outputRedirected_ || streamOnTerminal_)
+    return;  // no screen to clear; the stream keeps its column
   screen_.Clear();
   screen_.Finish();
 }

@@ -15,8 +15,12 @@ namespace kavronel::testing {
 struct RunOptions {
   std::string driveC;                                            // KAVRONEL_DRIVE_C
   std::vector<std::pair<std::string, std::string>> environment;  // further variables
-  std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
-  bool outputClosed = false;          // standard output a pipe that nobody reads
+  std::optional<long> fileSizeLimit;     // RLIMIT_FSIZE of the child, in bytes
+  bool outputClosed = false;             // standard output a pipe that nobody reads
+  std::vector<std::string> arguments{};  // after the program's name
+  // In the child, after the streams are placed, right before the exec: signal dispositions,
+  // limits and the like.
+  std::function<void()> beforeExec{};
 };
 
 struct RunResult {
