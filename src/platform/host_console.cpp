@@ -1,5 +1,6 @@
 #include "platform/host_console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -216,7 +217,13 @@ void HostConsole::ReadKey() {
   gKeyPromptRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    while (read(STDIN_FILENO, &key, 1) < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a terminal left non-blocking
+        pollfd typed{STDIN_FILENO, POLLIN, 0};
+        poll(&typed, 1, -1);
+      } else if (errno != EINTR) {
+        break;
+      }
     }
   }
   // Noted first: a stop in between then cannot put the raw settings back after these.

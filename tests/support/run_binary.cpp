@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,12 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
     if (variable.starts_with("KAVRONEL_DRIVE_") || variable.starts_with("NO87=")) continue;
+    // A variable of the options stands instead of the test's own.
+    const std::string name = variable.substr(0, variable.find('='));
+    if (std::any_of(options.environment.begin(), options.environment.end(),
+                    [&](const auto& option) { return option.first == name; })) {
+      continue;
+    }
     environment.push_back(variable);
   }
   environment.push_back("KAVRONEL_DRIVE_C=" + options.driveC);

@@ -30,7 +30,8 @@ struct RunResult {
 };
 
 // Standard input is /dev/null, standard output a file; the environment is the test's, with
-// every KAVRONEL_DRIVE_* and NO87 taken out before the options are put in.
+// every KAVRONEL_DRIVE_*, NO87 and variable of the options taken out before the options are put
+// in.
 RunResult RunKavronel(const RunOptions& options);
 
 // The child's environment for options: the test's own, cleaned as above.
