@@ -32,8 +32,9 @@ class Console {
   virtual SystemVersion Version() = 0;
 
   // The handlers of the run: the interrupt key made harmless, the division fault caught, a
-  // broken output pipe ignored, and a request to terminate that hands the terminal back before
-  // the process dies of it. The dispositions found are kept. False when the host refuses one.
+  // broken output pipe ignored, and every signal that would end the process handing the
+  // terminal back before the process dies of it (one ignored at the start stays ignored). The
+  // dispositions found are kept. False when the host refuses one.
   virtual bool InstallRunHandlers() = 0;
   // Puts back the dispositions that InstallRunHandlers found; the process is about to end, so
   // the interrupt keys stay blocked from here on.
