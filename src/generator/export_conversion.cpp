@@ -1,7 +1,6 @@
 #include "generator/export_conversion.h"
 
 #include <cstdint>
-#include <source_location>
 
 namespace kavronel::generator {
 namespace {
@@ -104,9 +103,5 @@ void ExportConversion::ExportPass() {
   s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine);
   s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone);
 }
-
-// Call-site positions pack the line above seven bits of column: the conversion must stay within
-// 511 lines for two sites never to share a position.
-static_assert(std::source_location::current().line() < 512);
 
 }  // namespace kavronel::generator

@@ -6,10 +6,6 @@
 
 namespace kavronel::generator {
 
-std::uint16_t PositionOf(const CallSite& site) {
-  return static_cast<std::uint16_t>((site.line() << 7) | (site.column() & 0x7F));
-}
-
 void Services::ClearScreen(CallSite site) {
   Enter(site);
   frame_.printer().ClearScreen();

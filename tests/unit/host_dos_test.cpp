@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

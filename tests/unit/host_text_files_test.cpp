@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 #include "support/raised_error.h"
 #include "support/temp_drive.h"
 #include "textio/run_time_error.h"

@@ -61,10 +61,13 @@ TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
 }
 
 TEST(CallSitePosition, DiffersBetweenSitesAndLines) {
-  const CallSite first = CallSite::current(), second = CallSite::current();
-  const CallSite next = CallSite::current();
-  EXPECT_NE(PositionOf(first), PositionOf(second));
-  EXPECT_NE(PositionOf(first), PositionOf(next));
+  constexpr auto Here = [](CallSite site = std::source_location::current()) {
+    return site.Position();
+  };
+  const std::uint16_t first = Here(), second = Here();
+  const std::uint16_t next = Here();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, next);
 }
 
 }  // namespace

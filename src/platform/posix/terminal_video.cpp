@@ -1,4 +1,4 @@
-#include "platform/terminal_video.h"
+#include "platform/posix/terminal_video.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

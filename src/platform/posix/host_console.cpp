@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/posix/host_console.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
 namespace {

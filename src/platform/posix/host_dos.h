@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host_errors.h"
-#include "platform/host_path.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/host_path.h"
 
 namespace kavronel::platform {
 

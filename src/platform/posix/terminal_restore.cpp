@@ -1,4 +1,4 @@
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 #include <signal.h>
 #include <unistd.h>
