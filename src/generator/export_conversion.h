@@ -30,7 +30,7 @@ struct ConversionVariables {
   textio::Text scratch;  // the items read and ignored
 };
 
-class ExportConversion : public runtime::Conversion {
+class ExportConversion final : public runtime::Conversion {
  public:
   explicit ExportConversion(runtime::Frame& frame);
 

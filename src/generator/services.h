@@ -15,7 +15,7 @@
 
 namespace kavronel::generator {
 
-class Services {
+class Services final {
  public:
   explicit Services(runtime::Frame& frame) : frame_(frame) {}
 

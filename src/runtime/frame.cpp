@@ -28,7 +28,7 @@ static_assert(textio::kFixedDataBytes + textio::kStackBytes < textio::kDataSegme
 std::string Hex4(std::uint16_t value) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(4, '0');
-  for (int i = 3; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = kDigits[value & 0xF];
   return text;
 }
 

@@ -17,7 +17,7 @@
 
 namespace kavronel::runtime {
 
-class Frame {
+class Frame final {
  public:
   Frame(platform::Dos& dos, platform::Video& video, platform::Console& console);
   Frame(const Frame&) = delete;

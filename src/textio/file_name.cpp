@@ -51,7 +51,7 @@ void Check(platform::Dos& dos, platform::DosAnswer answer) {
 
 // The full name grows a character at a time. A component is appended when it ends; a "."
 // component goes away again, and a ".." takes the directory before it along.
-class FullName {
+class FullName final {
  public:
   explicit FullName(std::string start) : text_(std::move(start)) {}
 

@@ -9,7 +9,7 @@
 
 namespace kavronel::textio {
 
-class FileOutput : public PrintChannel {
+class FileOutput final : public PrintChannel {
  public:
   FileOutput(TextFiles& files, FileRecord& record) : files_(files), record_(record) {}
 

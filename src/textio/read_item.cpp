@@ -23,7 +23,7 @@ constexpr std::size_t kMaxItemLength = kMaxTextLength - 1;
 
 // Gathers an item's bytes in pieces; each full piece joins the text, and claims its string
 // space, in one step.
-class ItemCollector {
+class ItemCollector final {
  public:
   explicit ItemCollector(StringSpace& space) : text_(space) {}
 

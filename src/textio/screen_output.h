@@ -9,7 +9,7 @@
 
 namespace kavronel::textio {
 
-class ScreenOutput : public PrintChannel {
+class ScreenOutput final : public PrintChannel {
  public:
   explicit ScreenOutput(platform::Video& video) : video_(video) {}
 

@@ -11,7 +11,7 @@
 
 namespace kavronel::textio {
 
-class StreamOutput : public PrintChannel {
+class StreamOutput final : public PrintChannel {
  public:
   explicit StreamOutput(platform::Console& console) : console_(console) {}
 

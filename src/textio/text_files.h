@@ -25,7 +25,7 @@ struct NormalisedName {
 };
 NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name);
 
-class TextFiles {
+class TextFiles final {
  public:
   TextFiles(platform::Dos& dos, StringSpace& space) : dos_(dos), space_(space) {}
   TextFiles(const TextFiles&) = delete;

@@ -98,7 +98,7 @@ struct sigaction ActionFor(int signal) {
     case SIGBUS:
     case SIGILL:
       action.sa_handler = HandBackAndDie;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
       break;
     case SIGTSTP:
       action.sa_handler = HandBackAndStop;
