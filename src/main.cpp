@@ -11,6 +11,6 @@ int main() {
   kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
   kavronel::platform::HostConsole console;
   kavronel::runtime::Frame frame(dos, video, console);
-  kavronel::generator::ExportConversion conversion(frame);
+  kavronel::generator::ExportConversion conversion(frame.services());
   return frame.Run(conversion);
 }

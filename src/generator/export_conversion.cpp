@@ -33,8 +33,8 @@ void ScanExportItem(Services& s, ConversionVariables& v) {
 
 }  // namespace
 
-ExportConversion::ExportConversion(runtime::Frame& frame)
-    : services_(frame), variables_(frame.space()) {}
+ExportConversion::ExportConversion(const runtime::ConversionServices& services)
+    : services_(services), variables_(services.space) {}
 
 void ExportConversion::ClearVariables() { variables_ = ConversionVariables(services_.Space()); }
 

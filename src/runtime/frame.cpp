@@ -9,10 +9,6 @@
 namespace kavronel::runtime {
 namespace {
 
-// Thrown by every end that is not a run-time error (EndProgram, FatalFault, a system too old);
-// caught only by Frame::Run, which then runs EndOfRun.
-struct RunEnded {};
-
 // The oldest system the program runs on, and the one below which it returns at once.
 constexpr platform::SystemVersion kRequiredVersion{2, 10};
 constexpr platform::SystemVersion kOldestVersion{2, 0};
@@ -88,12 +84,6 @@ void Frame::EchoNo87() {
   if (first == std::string::npos) return;
   console_.WriteStandardOutput(std::string_view(*value).substr(first));
   console_.WriteStandardOutput("\r\n");
-}
-
-void Frame::EndProgram() {
-  state_.pendingError = 0;
-  files_.CloseAllFiles();
-  throw RunEnded{};
 }
 
 void Frame::FatalFault(int code) {

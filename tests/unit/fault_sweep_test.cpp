@@ -232,7 +232,7 @@ Outcome Convert(const Scenario& scenario, std::optional<std::size_t> failingCall
   fake::FakeVideo video;
   fake::FakeConsole console;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   Outcome outcome;
   outcome.exitStatus = frame.Run(conversion);

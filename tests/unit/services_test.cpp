@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/frame.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
@@ -27,7 +28,7 @@ class ServicesTest : public ::testing::Test {
   fake::FakeVideo video_;
   fake::FakeConsole console_;
   runtime::Frame frame_{dos_, video_, console_};
-  Services services_{frame_};
+  Services services_{frame_.services()};
   textio::Text text_{frame_.space(), "ABCDEF"};
   textio::Text target_{frame_.space()};
 };
