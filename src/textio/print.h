@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/video.h"
-#include "textio/print_channel.h"
+#include "textio/output.h"
 #include "textio/screen_output.h"
 #include "textio/stream_output.h"
 #include "textio/text_files.h"
