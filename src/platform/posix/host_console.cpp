@@ -104,7 +104,10 @@ struct sigaction ActionFor(int signal) {
       action.sa_handler = HandBackAndStop;
       action.sa_flags = SA_RESTART;
       break;
-    default:  // SIGPIPE: failed writes to standard output are ignored
+    // A failed write to standard output is ignored. A file-size limit (ulimit -f) would kill
+    // the process on the write that crosses it; ignored, that write comes back short and the
+    // file services report a full disk.
+    default:  // SIGPIPE, SIGXFSZ
       action.sa_handler = SIG_IGN;
       break;
   }

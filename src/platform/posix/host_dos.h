@@ -15,7 +15,7 @@ namespace kavronel::platform {
 
 class HostDos final : public Dos {
  public:
-  HostDos();
+  HostDos() = default;
   ~HostDos() override;
   HostDos(const HostDos&) = delete;
   HostDos& operator=(const HostDos&) = delete;
