@@ -103,7 +103,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
     std::span<std::uint8_t> buffer(record.buffer.data(),
                                    static_cast<std::size_t>(record.bufferSize));
     platform::DosAnswer read = dos_.Read(record.handle, buffer);
-    if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, record.characterDevice));
+    if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, TransferCall(record)));
     if (read.value == 0) {
       record.endOfData = true;
       return std::nullopt;
