@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "generator/export_conversion.h"
-#include "platform/host_console.h"
-#include "platform/host_dos.h"
-#include "platform/standard_handles.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_video.h"
+#include "platform/posix/host_console.h"
+#include "platform/posix/host_dos.h"
+#include "platform/posix/standard_handles.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_video.h"
 #include "runtime/frame.h"
 #include "runtime/memory_reserve.h"
 #include "runtime/message_catalogue.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
     kavronel::platform::HostConsole console;
     kavronel::runtime::Frame frame(dos, video, console);
-    kavronel::generator::ExportConversion conversion(frame);
+    kavronel::generator::ExportConversion conversion(frame.services());
     return frame.Run(conversion);
   } catch (const std::bad_alloc&) {
     return NoMemoryToStart();

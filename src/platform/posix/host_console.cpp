@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/posix/host_console.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
 namespace {
@@ -83,10 +83,10 @@ void HandBackAndDie(int signal) {
 }
 
 // The signals with a handling of their own.
-constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTSTP};
+constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGXFSZ, SIGTSTP};
 
-// Every signal whose default action ends the process, SIGKILL aside (and SIGXFSZ, ignored for
-// the whole run). A crash is an end as well: the terminal goes back before the process dies.
+// Every other signal whose default action ends the process, SIGKILL aside. A crash is an end as
+// well: the terminal goes back before the process dies.
 std::vector<int> EndingSignals() {
   std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV, SIGBUS,
                               SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
@@ -118,12 +118,16 @@ struct sigaction ActionFor(int signal) {
       action.sa_handler = HandBackAndStop;
       action.sa_flags = SA_RESTART;
       break;
-    case SIGPIPE:  // failed writes to standard output are ignored
+    // A failed write to standard output is ignored. A file-size limit (ulimit -f) would kill
+    // the process on the write that crosses it; ignored, that write comes back short and the
+    // file services report a full disk.
+    case SIGPIPE:
+    case SIGXFSZ:
       action.sa_handler = SIG_IGN;
       break;
     default:  // the ending signals
       action.sa_handler = HandBackAndDie;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
       break;
   }
   return action;
@@ -133,7 +137,7 @@ struct sigaction ActionFor(int signal) {
 // ignored; only the interrupt keys and the division fault are the run's own.
 bool KeepsIgnored(int signal, const struct sigaction& found) {
   return signal != SIGINT && signal != SIGQUIT && signal != SIGFPE && signal != SIGPIPE &&
-         found.sa_handler == SIG_IGN;
+         signal != SIGXFSZ && found.sa_handler == SIG_IGN;
 }
 
 }  // namespace

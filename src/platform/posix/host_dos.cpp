@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <limits>
 
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 
 namespace kavronel::platform {
 namespace {
@@ -65,12 +64,6 @@ HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
 }
 
 }  // namespace
-
-HostDos::HostDos() {
-  // A file-size limit (ulimit -f) would otherwise kill the process on the write that crosses it;
-  // ignored, that write comes back short and the file services report a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 HostDos::~HostDos() {
   for (const auto& [handle, file] : files_) close(file.descriptor);

@@ -10,7 +10,7 @@
 
 namespace kavronel::platform {
 
-class HostConsole : public Console {
+class HostConsole final : public Console {
  public:
   HostConsole() = default;
   HostConsole(const HostConsole&) = delete;

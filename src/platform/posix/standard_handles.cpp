@@ -1,4 +1,4 @@
-#include "platform/standard_handles.h"
+#include "platform/posix/standard_handles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
