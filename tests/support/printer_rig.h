@@ -6,7 +6,7 @@
 #include "support/fake_video.h"
 #include "textio/print.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 struct PrinterRig {
   explicit PrinterRig(int columns = 80, int rows = 25, platform::ScreenPosition start = {1, 0})
@@ -20,4 +20,4 @@ struct PrinterRig {
   textio::Printer printer{video, console, files};
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 struct Report {
   std::string text;
@@ -47,4 +47,4 @@ inline bool ShowsReport(std::string_view row, std::string_view text) {
   return reports.size() == 1 && reports[0].text == text;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -28,10 +28,10 @@ TEST(FuzzFindings, TabOnAScreenNarrowerThanATabStopEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    fake::FakeVideo video(c.width, 25);
-    fake::FakeConsole console;
+    support::FakeVideo video(c.width, 25);
+    support::FakeConsole console;
     console.outputIsConsole = true;
-    fake::FakeDos dos;
+    support::FakeDos dos;
     StringSpace space;
     TextFiles files(dos, space);
     Printer printer(video, console, files);

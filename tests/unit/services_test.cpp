@@ -23,9 +23,9 @@ class ServicesTest : public ::testing::Test {
     }
     return 0;
   }
-  fake::FakeDos dos_;
-  fake::FakeVideo video_;
-  fake::FakeConsole console_;
+  support::FakeDos dos_;
+  support::FakeVideo video_;
+  support::FakeConsole console_;
   runtime::Frame frame_{dos_, video_, console_};
   Services services_{frame_};
   textio::Text text_{frame_.space(), "ABCDEF"};

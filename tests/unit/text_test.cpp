@@ -10,7 +10,7 @@
 namespace kavronel::textio {
 namespace {
 
-using testing::ErrorOf;
+using support::ErrorOf;
 
 TEST(Text, CopiesOnAssignmentAndComparesBytes) {
   StringSpace space;

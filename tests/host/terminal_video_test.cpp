@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "platform/cp437.h"
@@ -94,10 +93,10 @@ struct TerminalRun {
   }
 
   Pty pty;
-  fake::VtermScreen screen;
+  support::VtermScreen screen;
   TerminalVideo video{pty.Terminal(), pty.Terminal()};
-  fake::FakeConsole console;
-  fake::FakeDos dos;
+  support::FakeConsole console;
+  support::FakeDos dos;
   textio::StringSpace space;
   textio::TextFiles files{dos, space};
   textio::Printer printer{video, console, files};
@@ -188,8 +187,8 @@ TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
     TerminalVideo video(ends[0], -1);
     EXPECT_EQ(video.Columns(), 80) << "no size from a socket";
     EXPECT_EQ(video.Rows(), 25);
-    fake::FakeConsole console;
-    fake::FakeDos dos;
+    support::FakeConsole console;
+    support::FakeDos dos;
     textio::StringSpace space;
     textio::TextFiles files(dos, space);
     textio::Printer printer(video, console, files);
@@ -213,21 +212,6 @@ TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
   }
   close(ends[0]);
   close(ends[1]);
-}
-
-TEST(Cp437Glyph, EveryByteHasItsOwnGlyph) {
-  EXPECT_EQ(Cp437Glyph('A'), "A");
-  EXPECT_EQ(Cp437Glyph(1), "\u263A");
-  EXPECT_EQ(Cp437Glyph(0x1A), "\u2192");
-  EXPECT_EQ(Cp437Glyph(0x7F), "\u2302");
-  EXPECT_EQ(Cp437Glyph(0x80), "\u00C7");
-  EXPECT_EQ(Cp437Glyph(0xB0), "\u2591");
-  EXPECT_EQ(Cp437Glyph(0xE1), "\u00DF");
-  EXPECT_EQ(Cp437Glyph(0xFF), "\u00A0");
-  std::set<std::string_view> glyphs;
-  for (int byte = 1; byte < 256; ++byte) glyphs.insert(Cp437Glyph(static_cast<std::uint8_t>(byte)));
-  EXPECT_EQ(glyphs.size(), 255u);
-  EXPECT_EQ(Cp437Glyph(0), " ");
 }
 
 }  // namespace

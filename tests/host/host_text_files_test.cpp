@@ -15,9 +15,9 @@
 namespace kavronel::textio {
 namespace {
 
-using testing::TempDrive;
+using support::TempDrive;
 
-using testing::ErrorOf;
+using support::ErrorOf;
 
 // Puts bytes into an output record's buffer, as printing does, writing it out when full.
 void Print(TextFiles& files, int number, std::string_view bytes) {

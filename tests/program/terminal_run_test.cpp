@@ -10,11 +10,11 @@
 #include "support/report.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
+using namespace support;
 using namespace std::chrono_literals;
-using fake::VtermScreen;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 
@@ -29,9 +29,7 @@ class TerminalRun : public ::testing::Test {
 };
 
 TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
-  PutListing(drive_, DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL",
-                               "ordinal hint name", "", "1    0   AddNumbers  (A000)",
-                               "2    1   MulNumbers  (A010)", ""}));
+  drive_.Put(kListingPath, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
   PtyRun run(Options());
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 0);
@@ -88,4 +86,4 @@ TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel
