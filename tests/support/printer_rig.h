@@ -1,5 +1,8 @@
-// A printer on fake platform services: the screen, standard output and the files of one test.
+// A printer on fake platform services: the screen (a fake one unless the test names another),
+// standard output and the files of one test.
 #pragma once
+
+#include <utility>
 
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
@@ -8,11 +11,14 @@
 
 namespace kavronel::support {
 
+template <class Screen = FakeVideo>
 struct PrinterRig {
-  explicit PrinterRig(int columns = 80, int rows = 25, platform::ScreenPosition start = {1, 0})
-      : video(columns, rows, start) {}
+  // The arguments make the screen.
+  template <class... ScreenArguments>
+  explicit PrinterRig(ScreenArguments&&... arguments)
+      : video(std::forward<ScreenArguments>(arguments)...) {}
 
-  FakeVideo video;
+  Screen video;
   FakeConsole console;
   FakeDos dos;
   textio::StringSpace space;

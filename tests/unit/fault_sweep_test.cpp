@@ -5,7 +5,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
 #include "support/listing.h"
+#include "support/report.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
@@ -235,18 +235,13 @@ Outcome Convert(const Scenario& scenario, std::optional<FakeDos::Nth> failingCal
 
   Outcome outcome;
   outcome.exitStatus = frame.Run(conversion);
-  static const std::regex kReport(
-      "\r\n([^\r\n]*) in module KAVRONEL at address [0-9A-F]{4}:([0-9A-F]{4})\r\n");
   const std::string output = console.Output();
-  std::size_t end = output.size();
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
-       it != std::sregex_iterator(); ++it) {
-    if (outcome.reports.empty()) outcome.shown = output.substr(0, it->position());
-    outcome.reports.push_back((*it)[1].str() + "@" + (*it)[2].str());
-    end = it->position() + it->length();
+  const std::vector<support::Report> reports = support::ReportsIn(output);
+  for (const support::Report& report : reports) {
+    outcome.reports.push_back(report.text + "@" + report.position);
   }
-  if (outcome.reports.empty()) outcome.shown = output;
-  outcome.afterReports = output.substr(end);
+  outcome.shown = output.substr(0, reports.empty() ? output.size() : reports.front().begin);
+  outcome.afterReports = output.substr(reports.empty() ? output.size() : reports.back().end);
   outcome.module = dos.Contents(kModuleName);
   outcome.openHandles = dos.OpenHandles();
   outcome.log = dos.Log();

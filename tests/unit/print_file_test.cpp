@@ -16,7 +16,7 @@ using Call = support::FakeDos::Call;
 constexpr const char* kModule = "C:\\KAV.BAS";
 constexpr const char* kDevice = "C:\\DEVICE";
 
-struct Files : support::PrinterRig {
+struct Files : support::PrinterRig<> {
   Files() { files.OpenForOutput(kModule, 2); }
   void Print(std::string_view text, Separator separator = Separator::kJoined, int number = 2) {
     printer.PrintItem(Channel::File(number), text, separator);

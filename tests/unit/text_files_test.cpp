@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/buffered_print.h"
 #include "support/fake_dos.h"
 #include "support/raised_error.h"
 #include "textio/run_time_error.h"
@@ -26,14 +27,7 @@ struct Fault {
 
 class TextFilesTest : public ::testing::Test {
  protected:
-  // Puts bytes in an output record's buffer as printing does, writing it out when full.
-  void Print(int number, std::string_view bytes) {
-    FileRecord& record = *files.Find(number);
-    for (char byte : bytes) {
-      if (record.position == record.bufferSize) files.FlushBuffer(record);
-      record.buffer[static_cast<std::size_t>(record.position++)] = static_cast<std::uint8_t>(byte);
-    }
-  }
+  void Print(int number, std::string_view bytes) { support::PutInBuffer(files, number, bytes); }
   std::uint16_t CloseAll() {
     return ErrorOf([&] { files.CloseFiles({}); });
   }
