@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
@@ -18,13 +19,13 @@ using namespace support;
 const std::string kAttributeLine = Module({});
 const std::string kReportLine(kModuleLine);
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ProgramTest {
  protected:
-  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
   RunResult Run(std::optional<long> fileSizeLimit = std::nullopt) {
-    return RunKavronel({drive_.Root(), {}, fileSizeLimit});
+    RunOptions options = Options();
+    options.fileSizeLimit = fileSizeLimit;
+    return RunKavronel(options);
   }
-  TempDrive drive_;
 };
 
 TEST_F(EndToEnd, CompleteRunWritesTheModuleAndShowsTheNames) {

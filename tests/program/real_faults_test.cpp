@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/pty_run.h"
 #include "support/report.h"
 #include "support/run_binary.h"
@@ -30,12 +31,7 @@ std::string ListingOf(int count, bool endItem = true) {
   return Listing(ExportLines(count), endItem);
 }
 
-class RealFaults : public ::testing::Test {
- protected:
-  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
-  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
-  TempDrive drive_;
-};
+using RealFaults = ProgramTest;
 
 // The module keeps exactly what the disk took: every block before the one that did not fit, and
 // the part of it that did.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/pty_run.h"
 #include "support/report.h"
 #include "support/temp_drive.h"
@@ -18,14 +19,13 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 
-class TerminalRun : public ::testing::Test {
+// The Temp directory is there: without a listing the run fails with "File not found".
+class TerminalRun : public ProgramTest {
  protected:
   void SetUp() override {
+    ProgramTest::SetUp();
     std::filesystem::create_directories(drive_.PathOf("Temp"));
-    std::filesystem::create_directories(drive_.PathOf("LIBS"));
   }
-  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
-  TempDrive drive_;
 };
 
 TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
