@@ -231,7 +231,7 @@ Outcome Convert(const Scenario& scenario, std::optional<FakeDos::Nth> failingCal
   support::FakeVideo video;
   support::FakeConsole console;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   Outcome outcome;
   outcome.exitStatus = frame.Run(conversion);
@@ -348,7 +348,7 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep,
                          ::testing::Values(CompleteRun(false), CompleteRun(true), NoEndItem()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kavronel::textio
