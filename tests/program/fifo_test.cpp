@@ -11,61 +11,48 @@
 #include <thread>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
-std::string Listing(int exports) {
-  std::string text =
-      DosLines({"Library export table", "Exports from C:\\LIB\\BIG.DLL", "ordinal hint name", ""});
-  for (int i = 0; i < exports; ++i) text += "1 0 Export" + std::to_string(i) + " (A000)\r\n";
-  return text + "\r\n";
-}
+using namespace support;
 
-std::string Module(int exports) {
-  std::string text = "Attribute VB_Name = \"C:\\LIB\\BIG\"\r\n";
-  for (int i = 0; i < exports; ++i) {
-    text += "Declare Sub Export" + std::to_string(i) + " Lib \"C:\\LIB\\BIG.DLL\" (ByVal X)\r\n";
-  }
-  return text;
-}
-
-class Fifos : public ::testing::Test {
+class Fifos : public ProgramTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(drive_.PathOf("LIB"));
+    ProgramTest::SetUp();
     std::filesystem::create_directories(drive_.PathOf("Temp"));
   }
-  void MakeFifo(const char* relative) {
+  void MakeFifo(std::string_view relative) {
     ASSERT_EQ(mkfifo(drive_.PathOf(relative).c_str(), 0666), 0);
   }
   // A run that waits for ever in an open ends by the alarm.
   RunOptions Options() const {
-    RunOptions options{drive_.Root(), {}, std::nullopt};
+    RunOptions options = ProgramTest::Options();
     options.beforeExec = [] { alarm(10); };
     return options;
   }
-  TempDrive drive_;
 };
 
 TEST_F(Fifos, WithNobodyAtTheOtherEndTheOpenDoesNotWait) {
   struct Case {
     const char* name;
-    const char* fifo;
+    std::string_view fifo;
     const char* report;
   };
   const Case cases[] = {
-      {"module nobody reads", "LIB/BIG.BAS", "Device timeout"},
-      {"listing nobody writes: an empty listing", "Temp/Temp.EXP", "Input past end of file"},
+      {"module nobody reads", kModulePath, "Device timeout"},
+      {"listing nobody writes: an empty listing", kListingPath, "Input past end of file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(drive_.PathOf("LIB/BIG.BAS"));
-    std::filesystem::remove(drive_.PathOf("Temp/Temp.EXP"));
-    PutListing(drive_, Listing(3));
+    std::filesystem::remove(drive_.PathOf(kModulePath));
+    std::filesystem::remove(drive_.PathOf(kListingPath));
+    drive_.Put(kListingPath, Listing(ExportLines(3)));
     std::filesystem::remove(drive_.PathOf(c.fifo));
     MakeFifo(c.fifo);
     const RunResult result = RunKavronel(Options());
@@ -79,12 +66,12 @@ TEST_F(Fifos, WithNobodyAtTheOtherEndTheOpenDoesNotWait) {
 // Read slowly, a module FIFO takes every byte: the descriptor blocks again after the open.
 TEST_F(Fifos, AModuleFifoWithAReaderGetsTheWholeModule) {
   constexpr int kExports = 3000;  // well past what a pipe holds
-  PutListing(drive_, Listing(kExports));
-  MakeFifo("LIB/BIG.BAS");
+  drive_.Put(kListingPath, Listing(ExportLines(kExports)));
+  MakeFifo(kModulePath);
   // Held open before the run (both ways, so it never reads an end), so the run finds a reader.
-  const int reader = open(drive_.PathOf("LIB/BIG.BAS").c_str(), O_RDWR);
+  const int reader = open(drive_.PathOf(kModulePath).c_str(), O_RDWR);
   ASSERT_GE(reader, 0);
-  const std::string module = Module(kExports);
+  const std::string module = ModuleOfExports(kExports);
   std::string received;
   std::thread drain([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -106,16 +93,16 @@ TEST_F(Fifos, AModuleFifoWithAReaderGetsTheWholeModule) {
 
 // A listing FIFO with a writer is read as the bytes come.
 TEST_F(Fifos, AListingFifoWithAWriterIsRead) {
-  MakeFifo("Temp/Temp.EXP");
-  const int writer = open(drive_.PathOf("Temp/Temp.EXP").c_str(), O_RDWR);
+  MakeFifo(kListingPath);
+  const int writer = open(drive_.PathOf(kListingPath).c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
-  const std::string listing = Listing(5);
+  const std::string listing = Listing(ExportLines(5));
   ASSERT_EQ(write(writer, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
   const RunResult result = RunKavronel(Options());
   close(writer);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_EQ(drive_.Get("LIB/BIG.BAS"), Module(5));
+  EXPECT_EQ(drive_.Get(kModulePath), ModuleOfExports(5));
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

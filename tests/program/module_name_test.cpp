@@ -16,8 +16,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 const std::string kListing = DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL",
                                        "ordinal hint name", "", "1    0   AddNumbers  (A000)", ""});
@@ -50,7 +52,7 @@ TEST(ModuleName, AnExistingFileIsWrittenOnlyUnderItsOwnName) {
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.existing.front() + " -> " + c.written);
     TempDrive drive;
-    PutListing(drive, kListing);
+    drive.Put(kListingPath, kListing);
     for (const std::string& name : c.existing) drive.Put("LIBS/" + name, "old");
     const RunResult result = RunKavronel({drive.Root(), {}, std::nullopt});
     EXPECT_EQ(result.exitStatus, 0) << result.output;
@@ -80,7 +82,7 @@ TEST(ModuleName, RunsCreatingTheSameModuleAtOnceAllSucceed) {
   constexpr int kRounds = 12;
   constexpr int kRuns = 6;
   TempDrive drive;
-  PutListing(drive, kListing);
+  drive.Put(kListingPath, kListing);
   for (int i = 0; i < 4000; ++i) drive.Put("LIBS/F" + std::to_string(i) + ".TXT", "");
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
@@ -113,4 +115,4 @@ TEST(ModuleName, RunsCreatingTheSameModuleAtOnceAllSucceed) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

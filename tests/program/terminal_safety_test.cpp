@@ -14,17 +14,18 @@
 #include <vector>
 
 #include "support/listing.h"
-#include "support/output_run.h"
+#include "support/program_test.h"
 #include "support/pty_run.h"
 #include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
+using namespace support;
+
 using namespace std::chrono_literals;
-using fake::VtermScreen;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 // Sequences that the program never sends of its own: a window title and a colour.
@@ -57,14 +58,13 @@ bool ScrollsTheWholeScreen(const VtermScreen& ended) {
   return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
 }
 
-class TerminalSafety : public ::testing::Test {
+// The Temp directory is there: without a listing the run fails with "File not found".
+class TerminalSafety : public ProgramTest {
  protected:
   void SetUp() override {
+    ProgramTest::SetUp();
     std::filesystem::create_directories(drive_.PathOf("Temp"));
-    std::filesystem::create_directories(drive_.PathOf("LIBS"));
   }
-  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
-  TempDrive drive_;
 };
 
 // The module (or the NO87 echo) carries sequences; whatever path takes them to the terminal,
@@ -87,7 +87,7 @@ TEST_F(TerminalSafety, TextReachingTheTerminalIsShownNotObeyed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PutListing(drive_, ListingFor(c.library, {hostile, std::string("T") + kTitle}));
+    drive_.Put(kListingPath, ListingFor(c.library, {hostile, std::string("T") + kTitle}));
     RunOptions options = Options();
     if (c.no87 != nullptr) options.environment.emplace_back("NO87", c.no87);
     if (c.outputToFile) {
@@ -120,8 +120,8 @@ TEST_F(TerminalSafety, TextReachingTheTerminalIsShownNotObeyed) {
 TEST_F(TerminalSafety, ADumbTerminalGetsAStreamOfText) {
   for (bool endItem : {true, false}) {
     SCOPED_TRACE(endItem ? "complete" : "failing");
-    PutListing(drive_, ListingFor("C:\\LIBS\\MATHX.DLL",
-                                  {"AddNumbers", std::string("A") + kRed + "B"}, endItem));
+    drive_.Put(kListingPath, ListingFor("C:\\LIBS\\MATHX.DLL",
+                                        {"AddNumbers", std::string("A") + kRed + "B"}, endItem));
     RunOptions options = Options();
     options.environment.emplace_back("TERM", "dumb");
     options.environment.emplace_back("NO87", std::string("N") + kTitle);
@@ -199,16 +199,10 @@ TEST_F(TerminalSafety, SignalsIgnoredAtTheStartStayIgnored) {
   }
 }
 
-std::vector<std::string> ManyNames(int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back("Export" + std::to_string(10000 + i));
-  return names;
-}
-
 // A terminal left non-blocking by the caller and read late: every drawing reaches it, the
 // hand-back included, and the screen ends as it does on a blocking one.
 TEST_F(TerminalSafety, ANonBlockingTerminalLosesNothing) {
-  PutListing(drive_, ListingFor("C:\\LIBS\\MATHX.DLL", ManyNames(3000)));
+  drive_.Put(kListingPath, Listing(ExportLines(3000)));
   std::vector<std::string> rows[2];
   for (bool nonBlocking : {false, true}) {
     SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
@@ -237,8 +231,10 @@ TEST_F(TerminalSafety, ANonBlockingTerminalLosesNothing) {
 
 // Standard output a pipe left non-blocking and read late: the stream arrives whole.
 TEST_F(TerminalSafety, ANonBlockingPipeLosesNothing) {
-  PutListing(drive_, ListingFor("C:\\LIBS\\MATHX.DLL", ManyNames(20000), false));
-  const RunResult blocking = RunKavronelThroughPipe(Options());
+  drive_.Put(kListingPath, Listing(ExportLines(20000), false));
+  RunOptions throughPipe = Options();
+  throughPipe.output = OutputTo::kPipe;
+  const RunResult blocking = RunKavronel(throughPipe);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   fcntl(ends[1], F_SETFL, O_NONBLOCK);
@@ -250,7 +246,10 @@ TEST_F(TerminalSafety, ANonBlockingPipeLosesNothing) {
       received.append(bytes, static_cast<std::size_t>(count));
     }
   });
-  const RunResult result = RunKavronelWithOutput(Options(), ends[1]);
+  RunOptions nonBlocking = Options();
+  nonBlocking.output = OutputTo::kDescriptor;
+  nonBlocking.outputDescriptor = ends[1];
+  const RunResult result = RunKavronel(nonBlocking);
   close(ends[1]);
   reader.join();
   close(ends[0]);
@@ -265,4 +264,4 @@ TEST_F(TerminalSafety, ANonBlockingPipeLosesNothing) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

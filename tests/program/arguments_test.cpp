@@ -13,8 +13,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 struct Streams {
   RunResult result;
@@ -69,8 +71,8 @@ TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     TempDrive drive;
     // A listing that a conversion would turn into a module, and an old module it would cut.
-    PutListing(drive, DosLines({"Library export table", "Exports from C:\\MATHX.DLL",
-                                "ordinal hint name", "", "1 0 AddNumbers (A000)", ""}));
+    drive.Put(kListingPath, DosLines({"Library export table", "Exports from C:\\MATHX.DLL",
+                                      "ordinal hint name", "", "1 0 AddNumbers (A000)", ""}));
     drive.Put("MATHX.BAS", "old");
     const Streams streams = RunWith(drive, c.arguments);
     EXPECT_EQ(streams.result.exitStatus, c.exitStatus);
@@ -96,4 +98,4 @@ TEST(Arguments, HelpNamesTheDrivesAndTheManual) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

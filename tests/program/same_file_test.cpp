@@ -12,8 +12,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 std::string ListingNaming(const std::string& library) {
   return DosLines({"Library export table", "Exports from " + library, "ordinal hint name", "",
@@ -49,7 +51,7 @@ TEST(SameFile, AModuleThatIsTheListingIsRefusedAndTheListingStaysWhole) {
     TempDrive drive;
     std::filesystem::create_directories(drive.PathOf("LIB"));
     const std::string listing = ListingNaming(c.library);
-    PutListing(drive, listing);
+    drive.Put(kListingPath, listing);
     c.link(drive);
     RunOptions options{drive.Root(), {}, std::nullopt};
     if (c.secondDrive) options.environment.emplace_back("KAVRONEL_DRIVE_D", drive.Root());
@@ -66,7 +68,7 @@ TEST(SameFile, AModuleThatIsTheListingIsRefusedAndTheListingStaysWhole) {
 TEST(SameFile, AnotherFileUnderTheModuleNameIsWritten) {
   TempDrive drive;
   std::filesystem::create_directories(drive.PathOf("LIB"));
-  PutListing(drive, ListingNaming("C:\\LIB\\BIG.DLL"));
+  drive.Put(kListingPath, ListingNaming("C:\\LIB\\BIG.DLL"));
   drive.Put("Other.EXP", "old");
   std::filesystem::create_symlink("../Other.EXP", drive.PathOf("LIB/BIG.BAS"));
   const RunResult result = RunKavronel({drive.Root(), {}, std::nullopt});
@@ -77,4 +79,4 @@ TEST(SameFile, AnotherFileUnderTheModuleNameIsWritten) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

@@ -14,8 +14,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 constexpr rlim_t kStep = 64 * 1024;
 
@@ -41,7 +43,7 @@ TEST(MemoryLimit, EveryLimitEndsInSuccessOrInTheMessage) {
   std::string listing =
       DosLines({"Library export table", "Exports from C:\\LIB\\BIG.DLL", "ordinal hint name", ""});
   for (int i = 0; i < 300; ++i) listing += "1 0 Export" + std::to_string(i) + " (A000)\r\n";
-  PutListing(drive, listing + "\r\n");
+  drive.Put(kListingPath, listing + "\r\n");
 
   // The lowest limit at which the program starts at all: below it the host cannot load it.
   rlim_t limit = 1024 * 1024;
@@ -71,4 +73,4 @@ TEST(MemoryLimit, EveryLimitEndsInSuccessOrInTheMessage) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

@@ -13,8 +13,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 constexpr const char* kModule =
     "Attribute VB_Name = \"C:\\LIB\\BIG\"\r\n"
@@ -38,9 +40,9 @@ TEST(StandardHandles, ClosedOnesTakeNoneOfTheRunsFiles) {
       SCOPED_TRACE(std::string(c.name) + (endItem ? ", complete" : ", failing"));
       TempDrive drive;
       std::filesystem::create_directories(drive.PathOf("LIB"));
-      PutListing(drive, DosLines({"Library export table", "Exports from C:\\LIB\\BIG.DLL",
-                                  "ordinal hint name", "", "1    0   AddNumbers  (A000)"}) +
-                            (endItem ? "\r\n" : ""));
+      drive.Put(kListingPath, DosLines({"Library export table", "Exports from C:\\LIB\\BIG.DLL",
+                                        "ordinal hint name", "", "1    0   AddNumbers  (A000)"}) +
+                                  (endItem ? "\r\n" : ""));
       RunOptions options{drive.Root(), {}, std::nullopt};
       options.beforeExec = [&c] {
         for (int descriptor : c.closed) close(descriptor);
@@ -54,4 +56,4 @@ TEST(StandardHandles, ClosedOnesTakeNoneOfTheRunsFiles) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel
