@@ -18,9 +18,8 @@ constexpr std::string_view kHeaderWord = "hint";
 constexpr long kNameWord = 3;
 constexpr std::string_view kQuote = "\"";
 
-// Counts the words of the item and gathers the third one, with the run of spaces before it.
-// A space ends a word only after a character that is not a space; the cells carry over from
-// the item scanned before. The third word's characters are one run of the item, appended in one
+// Counts the words of the item and gathers the third one, with the run of spaces before it; the
+// cells carry over from the item scanned before. The word is one run of the item, appended in one
 // call. The call sites of the conversion keep their places: they name the place of a failure.
 void ScanExportItem(Services& s, ConversionVariables& v) {
   const std::string_view item = v.lineText.View();
@@ -34,8 +33,8 @@ void ScanExportItem(Services& s, ConversionVariables& v) {
 
 }  // namespace
 
-ExportConversion::ExportConversion(runtime::Frame& frame)
-    : services_(frame), variables_(frame.space()) {}
+ExportConversion::ExportConversion(const runtime::ConversionServices& services)
+    : services_(services), variables_(services.space) {}
 
 void ExportConversion::ClearVariables() { variables_ = ConversionVariables(services_.Space()); }
 
@@ -104,9 +103,5 @@ void ExportConversion::ExportPass() {
   s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine);
   s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone);
 }
-
-// Call-site positions pack the line above seven bits of column: the conversion must stay within
-// 511 lines for two sites never to share a position.
-static_assert(std::source_location::current().line() < 512);
 
 }  // namespace kavronel::generator

@@ -9,10 +9,6 @@
 namespace kavronel::runtime {
 namespace {
 
-// Thrown by every end that is not a run-time error (EndProgram, FatalFault, a system too old);
-// caught only by Frame::Run, which then runs EndOfRun.
-struct RunEnded {};
-
 // The oldest system the program runs on, and the one below which it returns at once.
 constexpr platform::SystemVersion kRequiredVersion{2, 10};
 constexpr platform::SystemVersion kOldestVersion{2, 0};
@@ -28,17 +24,14 @@ static_assert(textio::kFixedDataBytes + textio::kStackBytes < textio::kDataSegme
 std::string Hex4(std::uint16_t value) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(4, '0');
-  for (int i = 3; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = kDigits[value & 0xF];
   return text;
 }
 
 }  // namespace
 
 Frame::Frame(platform::Dos& dos, platform::Video& video, platform::Console& console)
-    : console_(console),
-      divisionFault_(console.DivisionFaultNote()),
-      files_(dos, space_),
-      printer_(video, console, files_) {}
+    : console_(console), files_(dos, space_), printer_(video, console, files_) {}
 
 int Frame::Run(Conversion& conversion) {
   try {
@@ -79,6 +72,7 @@ void Frame::Start(Conversion& conversion) {
   state_.inputRedirected = !console_.InputIsConsole();
   state_.outputRedirected = !console_.OutputIsConsole();
   printer_.SetOutputRedirected(state_.outputRedirected);
+  if (!state_.outputRedirected && !console_.ConsoleDrawsScreen()) printer_.StreamOnTerminal();
 
   state_.codeBase = conversion.CodeBase();
   state_.conversionRunning = true;
@@ -89,14 +83,14 @@ void Frame::EchoNo87() {
   if (!value) return;
   const std::size_t first = value->find_first_not_of(' ');
   if (first == std::string::npos) return;
-  console_.WriteStandardOutput(std::string_view(*value).substr(first));
+  const std::string_view echo = std::string_view(*value).substr(first);
+  if (console_.OutputIsConsole()) {
+    // Before the console is set up, so not through the screen; still no control sequence.
+    console_.WriteTerminalText(echo, false);
+  } else {
+    console_.WriteStandardOutput(echo);
+  }
   console_.WriteStandardOutput("\r\n");
-}
-
-void Frame::EndProgram() {
-  state_.pendingError = 0;
-  files_.CloseAllFiles();
-  throw RunEnded{};
 }
 
 void Frame::FatalFault(int code) {

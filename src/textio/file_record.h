@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "textio/output.h"
+
 namespace kavronel::textio {
 
 inline constexpr int kDiskBufferSize = 512;
-inline constexpr std::uint8_t kNoWidthLimit = 255;
 
 enum class FileMode { kInput, kOutput };
 
@@ -25,6 +26,7 @@ struct FileRecord {
   bool characterDevice = false;
   bool consoleInput = false;
   bool consoleOutput = false;
+  bool drawnByConsole = false;  // a console output device whose bytes the console draws
   bool endOfData = false;
   bool truncatePending = false;
 

@@ -8,26 +8,46 @@
 namespace kavronel::textio {
 namespace {
 
+// A terminal drawn on as a stream has no width to tell: the standard text screen's.
+constexpr int kStreamTerminalWidth = 80;
+
+// Whether length columns fit on the rest of the line; when they do not and the line holds
+// anything, a line end is written. Templates on the kind of output, so that its width, column
+// and writes are direct calls.
+template <class Kind>
+bool FitTest(Kind& output, std::size_t length) {
+  int width = output.Width();
+  if (width == kNoWidthLimit) return true;
+  int column = output.Column();
+  constexpr std::size_t kLongestFit = 255;
+  if (length <= kLongestFit && column <= width &&
+      static_cast<std::size_t>(width - column) >= length) {
+    return true;
+  }
+  if (column > 0) output.EndLine();
+  return false;
+}
+
 // The text whole, after a line end when it does not fit on the rest of the line, then the
 // separator.
-template <class Channel>
-void LayOut(Channel& channel, std::string_view text, Separator separator) {
-  FitTest(channel, text.size());
-  channel.Write(text);
+template <class Kind>
+void LayOut(Kind& output, std::string_view text, Separator separator) {
+  FitTest(output, text.size());
+  output.Write(text);
   switch (separator) {
     case Separator::kJoined:
       break;
     case Separator::kNextZone: {
       constexpr std::string_view kZoneOfSpaces = "              ";
       static_assert(kZoneOfSpaces.size() == kPrintZoneWidth);
-      const int spaces = kPrintZoneWidth - channel.Column() % kPrintZoneWidth;
-      if (FitTest(channel, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
-        channel.Write(kZoneOfSpaces.substr(0, static_cast<std::size_t>(spaces)));
+      const int spaces = kPrintZoneWidth - output.Column() % kPrintZoneWidth;
+      if (FitTest(output, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
+        output.Write(kZoneOfSpaces.substr(0, static_cast<std::size_t>(spaces)));
       }
       break;
     }
     case Separator::kEndOfLine:
-      channel.EndLine();
+      output.EndLine();
       break;
   }
 }
@@ -42,6 +62,17 @@ void Printer::SetUpConsole() {
   stream_.SetWidth(screen_.Width());
 }
 
+void Printer::SetOutputRedirected(bool redirected) {
+  outputRedirected_ = redirected;
+  files_.DrawConsoleFilesOn(redirected ? nullptr : this);
+}
+
+void Printer::StreamOnTerminal() {
+  streamOnTerminal_ = true;
+  stream_.SetWidth(kStreamTerminalWidth);
+  stream_.ShowAsTerminalText();
+}
+
 FileRecord& Printer::OutputRecord(int number) {
   FileRecord* record = number >= 1 && number <= kHighestFileNumber ? files_.Find(number) : nullptr;
   if (record == nullptr) RaiseError(kBadFileNameOrNumber);
@@ -53,7 +84,7 @@ void Printer::PrintItem(Channel channel, std::string_view text, Separator separa
   if (!channel.IsConsole()) {
     FileOutput file(files_, OutputRecord(channel.FileNumber()));
     LayOut(file, text, separator);
-  } else if (outputRedirected_) {
+  } else if (outputRedirected_ || streamOnTerminal_) {
     LayOut(stream_, text, separator);
     stream_.Finish();
   } else {
@@ -64,7 +95,8 @@ void Printer::PrintItem(Channel channel, std::string_view text, Separator separa
 }
 
 void Printer::ClearScreen() {
-  if (outputRedirected_) return;  // no screen to clear; the stream keeps its column
+  if (outputRedirected_ || streamOnTerminal_)
+    return;  // no screen to clear; the stream keeps its column
   screen_.Clear();
   screen_.Finish();
 }
@@ -74,8 +106,22 @@ void Printer::WriteThroughSystem(std::string_view bytes) {
     if (!bytes.empty()) console_.WriteStandardOutput(bytes);
     return;
   }
+  if (streamOnTerminal_) {
+    if (!bytes.empty()) console_.WriteTerminalText(bytes, true);
+    return;
+  }
   screen_.Use();
   screen_.WriteThroughSystem(bytes);
+  screen_.Finish();
+}
+
+void Printer::WriteDeviceBytes(std::string_view bytes) {
+  if (streamOnTerminal_) {
+    console_.WriteTerminalText(bytes, true);
+    return;
+  }
+  screen_.Use();
+  screen_.Write(bytes);
   screen_.Finish();
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::size_t kStringSpaceBytes = kDataSegmentBytes - kStackBytes
 // keeps the storage the texts live in: blocks of a few sizes that go back to it when a text lets
 // them go and serve the next text of that size, so a run that makes and drops texts by the
 // thousand asks the host for memory only while it grows.
-class StringSpace {
+class StringSpace final {
  public:
   explicit StringSpace(std::size_t capacity = kStringSpaceBytes) : capacity_(capacity) {}
   ~StringSpace();
@@ -49,7 +49,7 @@ class StringSpace {
   FreeBlock* free_[kBlockSizes] = {};
 };
 
-class Text {
+class Text final {
  public:
   explicit Text(StringSpace& space) : space_(&space) {}
   Text(StringSpace& space, std::string_view bytes);  // raises 5 or 14
@@ -88,7 +88,7 @@ class Text {
 };
 
 // A text variable of fixed length one: always exactly one byte.
-class CharacterCell {
+class CharacterCell final {
  public:
   void Store(std::string_view text) { byte_ = text.empty() ? ' ' : text.front(); }
   std::string_view View() const { return {&byte_, 1}; }

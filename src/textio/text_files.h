@@ -25,7 +25,17 @@ struct NormalisedName {
 };
 NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name);
 
-class TextFiles {
+// What draws the bytes written to a file that is the console's own terminal (CON, SCRN:, or any
+// name that reaches it), in place of a raw write to its handle: printed the way console text is.
+class ConsoleDevice {
+ public:
+  virtual void WriteDeviceBytes(std::string_view bytes) = 0;
+
+ protected:
+  ~ConsoleDevice() = default;
+};
+
+class TextFiles final {
  public:
   TextFiles(platform::Dos& dos, StringSpace& space) : dos_(dos), space_(space) {}
   TextFiles(const TextFiles&) = delete;
@@ -39,6 +49,10 @@ class TextFiles {
   void CloseFiles(std::span<const int> numbers);
   void CloseAllFiles();
 
+  // Files opened from now on that are a console output device are drawn by device; none writes
+  // them to their handles.
+  void DrawConsoleFilesOn(ConsoleDevice* device) { consoleDevice_ = device; }
+
   // The record open under number, or nullptr.
   FileRecord* Find(int number);
 
@@ -46,11 +60,6 @@ class TextFiles {
   void FlushBuffer(FileRecord& record);
   // Writes bytes straight to the file, past the buffer.
   void WriteDirect(FileRecord& record, std::span<const std::uint8_t> bytes);
-
-  // Buffered input: the next byte of an input record, or none at the end of its data.
-  std::optional<std::uint8_t> NextByte(FileRecord& record);
-  // The byte just taken by NextByte is taken again next time.
-  void PushBackByte(FileRecord& record);
 
  private:
   // How far a failing call is into closing its file: a failure while closing gives the record
@@ -61,7 +70,15 @@ class TextFiles {
   void Open(std::string_view name, int number, FileMode mode);
   std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
   std::uint16_t CreateAndOpen(const std::string& fullName);
+  // Raises 55, the handle closed, when it reaches a file open under another name in a way that
+  // the open may not share.
+  void RefuseSecondName(std::uint16_t handle, FileMode mode);
   void TakeDeviceInformation(FileRecord& record);
+
+  // Buffered input: the next byte of an input record, or none at the end of its data.
+  std::optional<std::uint8_t> NextByte(FileRecord& record);
+  // The byte just taken by NextByte is taken again next time.
+  void PushBackByte(FileRecord& record);
 
   void Flush(FileRecord& record, Stage stage);
   void Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage);
@@ -76,6 +93,7 @@ class TextFiles {
   StringSpace& space_;
   // Indexed by file number; 0 is never open.
   std::array<std::unique_ptr<FileRecord>, kHighestFileNumber + 1> table_;
+  ConsoleDevice* consoleDevice_ = nullptr;
 };
 
 }  // namespace kavronel::textio

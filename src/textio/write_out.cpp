@@ -24,6 +24,12 @@ void TextFiles::Flush(FileRecord& record, Stage stage) {
 }
 
 void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage) {
+  if (record.drawnByConsole) {
+    // Never written raw: the console draws the bytes as it draws printed text.
+    consoleDevice_->WriteDeviceBytes(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return;
+  }
   platform::DosAnswer written = dos_.Write(record.handle, bytes);
   if (!written.ok()) RaiseFileError(record, written, stage);
   std::size_t accepted = written.value + (record.consoleOutput ? 1 : 0);
@@ -34,7 +40,7 @@ void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, S
 
 void TextFiles::RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage) {
   // The extended error belongs to the failed call, so it is asked for before any close.
-  std::uint16_t number = FileErrorNumber(dos_, answer, record.characterDevice);
+  std::uint16_t number = FileErrorNumber(dos_, answer, TransferCall(record));
   if (stage == Stage::kOrdinary) RaiseError(number);
   GiveUp(record, number, stage);
 }

@@ -12,7 +12,7 @@
 
 #include "platform/console.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 class FakeConsole : public platform::Console {
  public:
@@ -20,6 +20,10 @@ class FakeConsole : public platform::Console {
   bool OutputIsConsole() override { return outputIsConsole; }
   void WriteStandardOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
   void FlushOutput() override { ++flushes; }
+  void WriteTerminalText(std::string_view bytes, bool /*keepControls*/) override {
+    writes.emplace_back(bytes);
+  }
+  bool ConsoleDrawsScreen() override { return drawsScreen; }
   std::optional<std::string> Environment(const char* name) override {
     auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
@@ -54,6 +58,7 @@ class FakeConsole : public platform::Console {
 
   bool inputIsConsole = false;
   bool outputIsConsole = false;
+  bool drawsScreen = true;
   std::vector<std::string> writes;
   int flushes = 0;  // ends of the run that sent the gathered output
   std::map<std::string, std::string> environment;
@@ -65,4 +70,4 @@ class FakeConsole : public platform::Console {
   std::string outputAtKey;  // what standard output held when the key was read
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull, bool asJob) {
   winsize size{};
@@ -50,7 +50,10 @@ void PtyRun::Drain(std::chrono::milliseconds wait) {
   if (poll(&poller, 1, static_cast<int>(wait.count())) <= 0) return;
   char bytes[4096];
   const ssize_t count = read(master_, bytes, sizeof bytes);
-  if (count > 0) screen_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  if (count <= 0) return;
+  const std::string_view sent(bytes, static_cast<std::size_t>(count));
+  screen_.Feed(sent);
+  transcript_ += sent;
 }
 
 bool PtyRun::Reap(bool block) {
@@ -62,7 +65,7 @@ bool PtyRun::Reap(bool block) {
   return true;
 }
 
-bool PtyRun::WaitFor(const std::function<bool(const fake::VtermScreen&)>& done,
+bool PtyRun::WaitFor(const std::function<bool(const support::VtermScreen&)>& done,
                      std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done(screen_)) {
@@ -124,4 +127,4 @@ termios PtyRun::TerminalSettings() const {
   return settings;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

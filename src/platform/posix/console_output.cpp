@@ -1,6 +1,5 @@
 #include "platform/posix/console_output.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/posix/terminal_output.h"
 
 namespace kavronel::platform {
 namespace {
@@ -24,23 +25,6 @@ volatile sig_atomic_t gWriting = 0;
 char* volatile gBuffer = nullptr;
 std::atomic<std::size_t> gCommitted{0};
 std::atomic<std::size_t> gSent{0};
-
-// Writes all of bytes; a descriptor left non-blocking is waited for, a failure drops the rest.
-// Async-signal-safe.
-void WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    if (written <= 0) return;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
 
 // The signals whose handlers flush: held back while a write to a file is under way, so that the
 // handler never meets a flush half done.

@@ -1,0 +1,251 @@
+#include "platform/posix/host_console.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/posix/terminal_restore.h"
+
+namespace kavronel::platform {
+namespace {
+
+// Reached from signal handlers, so they live outside any object.
+volatile sig_atomic_t gDivisionFault = 0;
+volatile sig_atomic_t gKeyPromptRaw = 0;
+struct termios gKeyPromptFound;
+struct termios gKeyPromptSettings;
+
+// The system the host stands for: new enough for every check of the start.
+constexpr SystemVersion kHostVersion{5, 0};
+constexpr auto kKeyPromptPause = std::chrono::milliseconds(100);
+
+// Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
+void HandBackTerminal(bool forStop = false) {
+  // What was printed goes out before the process dies or stops, up to the end of the last print.
+  ConsoleOutput::FlushForSignal();
+  if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptFound);
+  if (forStop) {
+    HandBackTerminalForStop();
+  } else {
+    RestoreTerminalAfterSignal();
+  }
+}
+
+void IgnoreInterruptKey(int) {}
+
+// A stop (Ctrl-Z) hands the terminal back to the shell as an end would, the process stops by the
+// signal's default action, and once continued the run takes the terminal again; the screen is
+// drawn again at the next flush.
+void HandBackAndStop(int) {
+  const int error = errno;
+  HandBackTerminal(/*forStop=*/true);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction own {};
+  sigaction(SIGTSTP, &stop, &own);
+  raise(SIGTSTP);  // blocked in here, so it waits for the unblock
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until continued
+  sigaction(SIGTSTP, &own, nullptr);
+  TakeTerminalAfterStop();
+  if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptSettings);
+  errno = error;
+}
+
+// The conversion divides nothing, so a division fault is one sent to the process: it is noted
+// and raised as run-time error 11 at the next service call. A fault from the processor itself
+// cannot be resumed; the terminal is handed back and the process dies of it.
+void NoteDivisionFault(int signal, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code > 0) {
+    HandBackTerminal();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    return;
+  }
+  gDivisionFault = 1;
+}
+
+// Runs with SA_RESETHAND and SA_NODEFER: the raise delivers the signal's own default action.
+void HandBackAndDie(int signal) {
+  HandBackTerminal();
+  raise(signal);
+}
+
+// The signals with a handling of their own.
+constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGXFSZ, SIGTSTP};
+
+// Every other signal whose default action ends the process, SIGKILL aside. A crash is an end as
+// well: the terminal goes back before the process dies.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV, SIGBUS,
+                              SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+struct sigaction ActionFor(int signal) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  switch (signal) {
+    case SIGINT:
+    case SIGQUIT:
+      action.sa_handler = IgnoreInterruptKey;
+      action.sa_flags = SA_RESTART;
+      break;
+    case SIGFPE:
+      action.sa_sigaction = NoteDivisionFault;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
+      break;
+    case SIGTSTP:
+      action.sa_handler = HandBackAndStop;
+      action.sa_flags = SA_RESTART;
+      break;
+    // A failed write to standard output is ignored. A file-size limit (ulimit -f) would kill
+    // the process on the write that crosses it; ignored, that write comes back short and the
+    // file services report a full disk.
+    case SIGPIPE:
+    case SIGXFSZ:
+      action.sa_handler = SIG_IGN;
+      break;
+    default:  // the ending signals
+      action.sa_handler = HandBackAndDie;
+      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+      break;
+  }
+  return action;
+}
+
+// A signal that the program was started to ignore (nohup, a shell without job control) stays
+// ignored; only the interrupt keys and the division fault are the run's own.
+bool KeepsIgnored(int signal, const struct sigaction& found) {
+  return signal != SIGINT && signal != SIGQUIT && signal != SIGFPE && signal != SIGPIPE &&
+         signal != SIGXFSZ && found.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
+
+bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
+
+void HostConsole::WriteStandardOutput(std::string_view bytes) {
+  output_.Append(bytes);
+  output_.EndPrint();
+}
+
+void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+  WriteStandardOutput(TerminalText(bytes, keepControls));
+}
+
+bool HostConsole::ConsoleDrawsScreen() {
+  // A terminal that cannot place its cursor gets the printed text as a stream.
+  const char* terminal = std::getenv("TERM");
+  return terminal == nullptr || std::string_view(terminal) != "dumb";
+}
+
+void HostConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
+
+std::optional<std::string> HostConsole::Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+SystemVersion HostConsole::Version() { return kHostVersion; }
+
+bool HostConsole::InstallRunHandlers() {
+  signals_.assign(std::begin(kOwnSignals), std::end(kOwnSignals));
+  for (int signal : EndingSignals()) signals_.push_back(signal);
+  found_.assign(signals_.size(), {});
+  for (std::size_t i = 0; i < signals_.size(); ++i) {
+    const struct sigaction action = ActionFor(signals_[i]);
+    if (sigaction(signals_[i], nullptr, &found_[i]) != 0 ||
+        (!KeepsIgnored(signals_[i], found_[i]) && sigaction(signals_[i], &action, nullptr) != 0)) {
+      PutBack(i);
+      return false;
+    }
+  }
+  return true;
+}
+
+void HostConsole::RemoveRunHandlers() {
+  // The process ends right after this: an interrupt key pressed from now on is dropped with it,
+  // not left to end a finished run by a signal after all.
+  sigset_t interruptKeys;
+  sigemptyset(&interruptKeys);
+  sigaddset(&interruptKeys, SIGINT);
+  sigaddset(&interruptKeys, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &interruptKeys, nullptr);
+  PutBack(signals_.size());
+}
+
+void HostConsole::PutBack(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) sigaction(signals_[i], &found_[i], nullptr);
+}
+
+const volatile std::sig_atomic_t& HostConsole::DivisionFaultNote() { return gDivisionFault; }
+
+bool HostConsole::TakeDivisionFault() {
+  if (!gDivisionFault) return false;
+  gDivisionFault = 0;
+  return true;
+}
+
+void HostConsole::Pause() {
+  output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
+  std::this_thread::sleep_for(kKeyPromptPause);
+}
+
+void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
+
+void HostConsole::ReadKey() {
+  output_.Flush(FlushPoint::kWaitForInput);
+  struct termios found;
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return;
+  struct termios raw = found;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  gKeyPromptFound = found;
+  gKeyPromptSettings = raw;
+  gKeyPromptRaw = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    // A poll is never restarted after a signal: once continued after a stop, the screen that the
+    // shell drew over is repainted while the prompt still waits.
+    pollfd typed{STDIN_FILENO, POLLIN, 0};
+    while (poll(&typed, 1, -1) < 0 && errno == EINTR) output_.Flush(FlushPoint::kWaitForInput);
+    char key;
+    while (read(STDIN_FILENO, &key, 1) < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a terminal left non-blocking
+        poll(&typed, 1, -1);
+      } else if (errno != EINTR) {
+        break;
+      }
+    }
+  }
+  // Noted first: a stop in between then cannot put the raw settings back after these.
+  gKeyPromptRaw = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &found);
+}
+
+}  // namespace kavronel::platform

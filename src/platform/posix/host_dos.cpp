@@ -1,0 +1,292 @@
+#include "platform/posix/host_dos.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "platform/cp437.h"
+#include "platform/drive_map.h"
+#include "platform/posix/terminal_output.h"
+
+namespace kavronel::platform {
+namespace {
+
+// DOS gives handles 0 to 4 to its standard devices; the files opened here start after them.
+constexpr std::uint16_t kFirstHandle = 5;
+constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
+
+// A DOS device name as the last component, whatever its extension.
+bool NamesDevice(const std::string& component, std::string_view device) {
+  return std::string_view(component).substr(0, component.find('.')) == device;
+}
+
+bool IsReadOnlyFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0;
+}
+
+// Why an opened entry cannot serve as the file, if it cannot. Creating over a file empties it.
+std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool creating) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return OpenFailure(errno, true);
+  // A directory is no file; a file without any write bit has the read-only attribute, which
+  // holds against root as well.
+  if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
+    return DosError(kDosAccessDenied);
+  }
+  if (creating && S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
+    return CreateFailure(errno);
+  }
+  return std::nullopt;
+}
+
+// Opening never waits: a FIFO that nobody writes or reads would hold the open for ever. Once open,
+// the descriptor blocks again, so reads and writes wait as on any file.
+int OpenWithoutWaiting(const char* path, int flags, mode_t mode = 0) {
+  const int descriptor = open(path, flags | O_NONBLOCK, mode);
+  if (descriptor >= 0) {
+    const int status = fcntl(descriptor, F_GETFL);
+    if (status >= 0) fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return descriptor;
+}
+
+// A FIFO that nobody reads refuses a non-blocking open for writing: a device that is not ready.
+HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
+  struct stat status {};
+  if (error == ENXIO && stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    return DeviceNotReady();
+  }
+  return creating ? CreateFailure(error) : OpenFailure(error, true);
+}
+
+}  // namespace
+
+HostDos::~HostDos() {
+  for (const auto& [handle, file] : files_) close(file.descriptor);
+}
+
+DosAnswer HostDos::Create(std::string_view fullName) {
+  return OpenHost(fullName, Purpose::kCreate);
+}
+
+DosAnswer HostDos::Open(std::string_view fullName, DosAccess access) {
+  return OpenHost(fullName, access == DosAccess::kReadOnly ? Purpose::kRead : Purpose::kWrite);
+}
+
+DosAnswer HostDos::OpenHost(std::string_view fullName, Purpose purpose) {
+  const int access = purpose == Purpose::kRead    ? O_RDONLY
+                     : purpose == Purpose::kWrite ? O_WRONLY
+                                                  : O_RDWR;  // a created file is open both ways
+  const int flags = access | O_CLOEXEC | O_NOCTTY;
+  if (fullName == "SCRN:" || fullName == "CONS:" || fullName == "KYBD:") {
+    const int standard = fullName == "KYBD:" ? STDIN_FILENO : STDOUT_FILENO;
+    const int descriptor = fcntl(standard, F_DUPFD_CLOEXEC, 0);
+    // A closed standard handle is a device that is not there.
+    if (descriptor < 0) return Fail(OpenFailure(errno == EBADF ? ENXIO : errno, true));
+    return Adopt(descriptor);
+  }
+  const std::optional<DosPath> path = SplitFullName(fullName);
+  if (!path) return Fail(DosError(kDosPathNotFound));
+  const std::string& name = path->components.back();
+  if (NamesDevice(name, "NUL") || NamesDevice(name, "CON")) {
+    const int descriptor =
+        OpenWithoutWaiting(NamesDevice(name, "NUL") ? "/dev/null" : "/dev/tty", flags);
+    if (descriptor < 0) return Fail(OpenFailure(errno, true));
+    return Adopt(descriptor);
+  }
+  const std::optional<std::string> driveDirectory = DriveDirectory(path->drive);
+  if (!driveDirectory) return Fail(DosError(kDosPathNotFound));
+  return OpenDiskFile(*driveDirectory, *path, purpose, flags);
+}
+
+DosAnswer HostDos::OpenDiskFile(const std::string& driveDirectory, const DosPath& path,
+                                Purpose purpose, int flags) {
+  HostLocation location = Locate(driveDirectory, path, purpose != Purpose::kRead);
+  if (location.error != 0) return Fail(OpenFailure(location.error, false));
+  if (!location.entry) {
+    if (purpose != Purpose::kCreate) return Fail(DosError(kDosFileNotFound));
+    // O_EXCL: a new file is only ever made here, never through a link to somewhere else.
+    const std::string created = location.directory + "/" + path.components.back();
+    const int descriptor = OpenWithoutWaiting(created.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (descriptor >= 0) return Adopt(descriptor);
+    if (errno != EEXIST) return Fail(CreateFailure(errno));
+    // Another process made the file meanwhile: it is created over, as DOS creates over an
+    // existing file.
+    location.entry = created;
+  }
+
+  const int descriptor = OpenWithoutWaiting(location.entry->c_str(), flags);
+  if (descriptor < 0) return Fail(OpenRefusal(errno, *location.entry, purpose == Purpose::kCreate));
+  if (const std::optional<HostFailure> refusal =
+          CheckOpenedEntry(descriptor, purpose != Purpose::kRead, purpose == Purpose::kCreate)) {
+    close(descriptor);
+    return Fail(*refusal);
+  }
+  return Adopt(descriptor);
+}
+
+DosAnswer HostDos::Adopt(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    const HostFailure failure = OpenFailure(errno, true);
+    close(descriptor);
+    return Fail(failure);
+  }
+  std::uint16_t handle = kFirstHandle;
+  for (const auto& [taken, file] : files_) {
+    if (taken != handle) break;
+    if (handle == std::numeric_limits<std::uint16_t>::max()) {
+      close(descriptor);
+      return Fail(DosError(kDosTooManyOpenFiles));
+    }
+    ++handle;
+  }
+  files_[handle] = {descriptor, !S_ISCHR(status.st_mode), isatty(descriptor) == 1,
+                    S_ISREG(status.st_mode) != 0,
+                    output_ != nullptr && output_->SameDestination(descriptor)};
+  return DosAnswer::Ok(handle);
+}
+
+HostDos::OpenFile* HostDos::Find(std::uint16_t handle) {
+  const auto found = files_.find(handle);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+DosAnswer HostDos::Fail(const HostFailure& failure) {
+  extendedError_ = failure.extendedError;
+  return failure.answer;
+}
+
+DosAnswer HostDos::Close(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const OpenFile closing = *file;
+  files_.erase(handle);
+  // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
+  if (close(closing.descriptor) != 0 && errno != EINTR) {
+    return Fail(TransferFailure(errno, closing.diskFile));
+  }
+  return DosAnswer::Ok();
+}
+
+DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
+  if (!file->regularFile && output_ != nullptr) {
+    // The other end of a pipe or a device may be waiting for what was printed.
+    pollfd ready{file->descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) output_->Flush(FlushPoint::kWaitForInput);
+  }
+  ssize_t count;
+  do {
+    count = read(file->descriptor, buffer.data(), wanted);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return Fail(TransferFailure(errno, file->diskFile));
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  // Standard output's own file, or the terminal: what was printed there comes first.
+  if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
+  if (bytes.empty()) {
+    // Only a regular file has a length to cut; on devices and pipes nothing happens.
+    struct stat status {};
+    if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
+    if (!S_ISREG(status.st_mode)) return DosAnswer::Ok();
+    const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(file->descriptor, position) != 0) {
+      return Fail(TransferFailure(errno, file->diskFile));
+    }
+    return DosAnswer::Ok();
+  }
+  const std::size_t wanted = std::min(bytes.size(), kMostBytesPerCall);
+  if (file->terminal) {
+    // No file can send a control sequence to a terminal: its bytes go as text.
+    const std::string text =
+        TerminalText(std::string_view(reinterpret_cast<const char*>(bytes.data()), wanted), true);
+    if (WriteAll(file->descriptor, text.data(), text.size()) < text.size()) {
+      return Fail(TransferFailure(errno, false));
+    }
+    return DosAnswer::Ok(static_cast<std::uint16_t>(wanted));
+  }
+  std::size_t written = 0;
+  while (written < wanted) {
+    const ssize_t count = write(file->descriptor, bytes.data() + written, wanted - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // left non-blocking by whoever shares it
+        WaitUntilWritable(file->descriptor);
+        continue;
+      }
+      // A full disk, a file-size limit or a quota: the count so far tells the caller.
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+      return Fail(TransferFailure(errno, file->diskFile));
+    }
+    if (count == 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(written));
+}
+
+DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const off_t end = lseek(file->descriptor, 0, SEEK_END);
+  // A device or pipe has no end to move to; DOS lets the call succeed.
+  if (end < 0 && errno == ESPIPE) return DosAnswer::Ok();
+  if (end < 0) return Fail(TransferFailure(errno, file->diskFile));
+  return DosAnswer::Ok(static_cast<std::uint16_t>(end));  // the low word, as DOS gives in AX
+}
+
+DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (file->diskFile) return DosAnswer::Ok(0);
+  std::uint16_t word = kDeviceCharacter;
+  if (isatty(file->descriptor)) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
+  return DosAnswer::Ok(word);
+}
+
+DosAnswer HostDos::Identify(std::uint16_t handle, FileIdentity& identity) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  struct stat status {};
+  if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
+  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return DosAnswer::Ok();
+}
+
+DosAnswer HostDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
+  // Raw mode is what the host does anyway: bytes pass through unchanged.
+  if (Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  return DosAnswer::Ok();
+}
+
+std::uint8_t HostDos::CurrentDrive() { return kDriveC - 1; }
+
+DosAnswer HostDos::FreeSpace(std::uint8_t drive) {
+  if (!DriveDirectory(drive == 0 ? kDriveC : drive)) return Fail(DosError(kDosInvalidDrive));
+  return DosAnswer::Ok();
+}
+
+DosAnswer HostDos::CurrentDirectory(std::uint8_t drive, std::string& directory) {
+  if (!DriveDirectory(drive == 0 ? kDriveC : drive)) return Fail(DosError(kDosInvalidDrive));
+  directory.clear();  // every drive stays at its root
+  return DosAnswer::Ok();
+}
+
+std::optional<std::uint16_t> HostDos::ExtendedError() { return extendedError_; }
+
+void HostDos::DiskReset() {
+  // Nothing to do: every write has already been handed to the host.
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,63 @@
+// The file services on a POSIX host: drives are host directories, DOS names are resolved to the
+// host entries they stand for, and host errors come back as DOS outcomes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/posix/console_output.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/host_path.h"
+
+namespace kavronel::platform {
+
+class HostDos final : public Dos {
+ public:
+  // output, when given, is the console's gathered output: it goes out before a write to where it
+  // goes and before a read that may wait.
+  explicit HostDos(ConsoleOutput* output = nullptr) : output_(output) {}
+  ~HostDos() override;
+  HostDos(const HostDos&) = delete;
+  HostDos& operator=(const HostDos&) = delete;
+
+  DosAnswer Create(std::string_view fullName) override;
+  DosAnswer Open(std::string_view fullName, DosAccess access) override;
+  DosAnswer Close(std::uint16_t handle) override;
+  DosAnswer Read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+  DosAnswer Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) override;
+  DosAnswer SeekToEnd(std::uint16_t handle) override;
+  DosAnswer GetDeviceInformation(std::uint16_t handle) override;
+  DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) override;
+  DosAnswer Identify(std::uint16_t handle, FileIdentity& identity) override;
+  std::uint8_t CurrentDrive() override;
+  DosAnswer FreeSpace(std::uint8_t drive) override;
+  DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;
+  std::optional<std::uint16_t> ExtendedError() override;
+  void DiskReset() override;
+
+ private:
+  struct OpenFile {
+    int descriptor;
+    bool diskFile;  // not a character device
+    bool terminal;
+    bool regularFile;   // a read never waits for a writer
+    bool sharesOutput;  // writes reach where the console's output goes
+  };
+  enum class Purpose { kRead, kWrite, kCreate };
+
+  DosAnswer OpenHost(std::string_view fullName, Purpose purpose);
+  DosAnswer OpenDiskFile(const std::string& driveDirectory, const DosPath& path, Purpose purpose,
+                         int flags);
+  DosAnswer Adopt(int descriptor);
+  OpenFile* Find(std::uint16_t handle);
+  DosAnswer Fail(const HostFailure& failure);
+
+  ConsoleOutput* output_;
+  std::map<std::uint16_t, OpenFile> files_;
+  std::optional<std::uint16_t> extendedError_;
+};
+
+}  // namespace kavronel::platform

@@ -1,0 +1,81 @@
+#include "platform/posix/host_errors.h"
+
+#include <cerrno>
+#include <optional>
+
+namespace kavronel::platform {
+namespace {
+
+HostFailure CriticalError(std::uint16_t deviceCode, bool diskError) {
+  // As on DOS, the extended error of a critical error is 19 plus its device code, which keeps
+  // it clear of the sharing and lock violations.
+  return {DosAnswer::Critical(deviceCode, diskError), static_cast<std::uint16_t>(19 + deviceCode)};
+}
+
+// The rows that are the same whatever the call: hardware conditions of the drive or device.
+std::optional<HostFailure> DeviceFailure(int error) {
+  switch (error) {
+    case EROFS:
+      return CriticalError(kCriticalWriteProtected, false);
+    case ENOMEDIUM:
+      return CriticalError(kCriticalNotReady, true);
+    case EMEDIUMTYPE:
+      return CriticalError(kCriticalUnknownMedia, true);
+    case ENXIO:
+    case ENODEV:
+      return CriticalError(kCriticalUnknownUnit, false);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+HostFailure DosError(std::uint16_t code, std::uint16_t extendedError) {
+  return {DosAnswer::Failed(code), extendedError};
+}
+
+HostFailure DosError(std::uint16_t code) { return DosError(code, code); }
+
+HostFailure OpenFailure(int error, bool onLastComponent) {
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
+  switch (error) {
+    case ENOENT:
+      return DosError(onLastComponent ? kDosFileNotFound : kDosPathNotFound);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return DosError(kDosPathNotFound);
+    case EMFILE:
+    case ENFILE:
+      return DosError(kDosTooManyOpenFiles);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return DosError(kDosAccessDenied);
+    case ETXTBSY:
+    case EBUSY:
+      return DosError(kDosAccessDenied, kDosSharingViolation);
+    case EIO:
+      return CriticalError(kCriticalGeneralFailure, true);
+    default:
+      // No DOS meaning fits: DOS's plain general failure, which an open of a text file reports
+      // as its catch-all error (not found for input, too many files for output).
+      return DosError(kDosGeneralFailure);
+  }
+}
+
+HostFailure CreateFailure(int error) {
+  // A directory without room for another entry: DOS refuses the creation with access denied.
+  if (error == ENOSPC || error == EDQUOT) return DosError(kDosAccessDenied, kDosNoDirectoryEntry);
+  return OpenFailure(error, true);
+}
+
+HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
+
+HostFailure TransferFailure(int error, bool diskFile) {
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
+  return CriticalError(kCriticalGeneralFailure, diskFile);
+}
+
+}  // namespace kavronel::platform

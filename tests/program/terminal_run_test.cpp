@@ -1,0 +1,89 @@
+// The built program on a pseudo-terminal, its screen read back through libvterm.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/listing.h"
+#include "support/program_test.h"
+#include "support/pty_run.h"
+#include "support/report.h"
+#include "support/temp_drive.h"
+
+namespace kavronel {
+namespace {
+
+using namespace support;
+using namespace std::chrono_literals;
+
+constexpr const char* kPrompt = "Hit any key to return to system";
+
+// The Temp directory is there: without a listing the run fails with "File not found".
+class TerminalRun : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    std::filesystem::create_directories(drive_.PathOf("Temp"));
+  }
+};
+
+TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
+  drive_.Put(kListingPath, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
+  PtyRun run(Options());
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 0);
+  const VtermScreen& screen = run.Screen();
+  EXPECT_EQ(screen.TrimmedRowText(1), "C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX");
+  EXPECT_EQ(screen.TrimmedRowText(2), "AddNumbers    MulNumbers");
+  for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "");
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorPosition().row, 2);
+  EXPECT_EQ(screen.CursorPosition().column, 28);
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
+  PtyRun run(Options());  // no listing
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }))
+      << run.Screen().RowText(2);
+  EXPECT_EQ(run.Screen().TrimmedRowText(1), "");
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
+  EXPECT_EQ(run.Screen().TrimmedRowText(3), "");
+  ASSERT_TRUE(run.StillRunningAfter(400ms));
+  run.Type("x");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_TRUE(run.Screen().CursorVisible());
+  EXPECT_EQ(run.Screen().CursorPosition().row, 5);
+  EXPECT_EQ(run.Screen().CursorPosition().column, 0);
+  EXPECT_TRUE(run.TerminalEchoes());
+}
+
+// The interrupt signals are harmless; with the signal keys off at the prompt, Ctrl-C is just
+// the key that was awaited.
+TEST_F(TerminalRun, InterruptKeyAtThePromptIsTheKey) {
+  PtyRun run(Options());
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  run.Signal(SIGINT);
+  run.Signal(SIGQUIT);
+  ASSERT_TRUE(run.StillRunningAfter(300ms));
+  run.Type("\x03");
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.signal, 0);
+}
+
+TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
+  PtyRun run(Options(), /*inputFromDevNull=*/true);
+  const RunResult result = run.Finish();
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
+      << run.Screen().RowText(2);
+  for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
+  EXPECT_TRUE(run.Screen().CursorVisible());
+}
+
+}  // namespace
+}  // namespace kavronel
