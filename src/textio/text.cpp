@@ -111,15 +111,20 @@ void Text::Append(std::string_view bytes) {
 }
 
 void Text::Append(std::initializer_list<std::string_view> parts) {
-  std::size_t length = length_;
+  std::size_t total = 0;
+  for (std::string_view part : parts) total += part.size();
   const std::size_t left = space_->Capacity() - space_->Used();
-  for (std::string_view part : parts) {
-    if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
-    if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
-    length += part.size();
+  if (total > kMaxTextLength - length_ || total > left) {
+    // Which limit the first part that does not fit meets.
+    std::size_t length = length_;
+    for (std::string_view part : parts) {
+      if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
+      if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
+      length += part.size();
+    }
   }
-  space_->Claim(length - length_);
-  Grow(length);
+  space_->Claim(total);
+  Grow(length_ + total);
   for (std::string_view part : parts) {
     if (!part.empty()) std::memcpy(bytes_ + length_, part.data(), part.size());
     length_ += part.size();
