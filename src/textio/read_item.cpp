@@ -125,12 +125,12 @@ bool TextFiles::TakeBufferedLine(FileRecord& record, Text& target) {
       static_cast<std::size_t>(stop - first) >= kPieceBytes) {
     return false;
   }
-  Text item(space_);
-  item.Append(std::string_view(reinterpret_cast<const char*>(first),
-                               static_cast<std::size_t>(stop - first)));
+  // Claimed while the target still holds its old text, as a collected item is; the target's
+  // own storage then takes it.
+  target.Assign(std::string_view(reinterpret_cast<const char*>(first),
+                                 static_cast<std::size_t>(stop - first)));
   record.position = static_cast<int>(stop + 2 - record.buffer.data());
-  TrimUnquoted(item);
-  target = std::move(item);
+  TrimUnquoted(target);
   return true;
 }
 
