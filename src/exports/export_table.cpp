@@ -73,11 +73,19 @@ struct Section {
   std::uint32_t rawOffset;
 };
 
-// Where an RVA's data lie in the file, and how many bytes of its section follow in the file.
+// Where an RVA's data lie in the file, how many bytes of its section follow in the file, and
+// what ends them.
 struct Place {
+  enum class End { kSection, kSectionData, kFile };
   std::uint64_t offset;
   std::uint64_t room;
-  bool roomEndsWithFile;
+  End end;
+
+  const char* EndText() const {
+    return end == End::kSection       ? "its section"
+           : end == End::kSectionData ? "the data the file holds for its section"
+                                      : "the file";
+  }
 };
 
 class Sections {
@@ -88,10 +96,7 @@ class Sections {
   // The file offset of length bytes at rva, all of which must lie in one section's data.
   std::uint64_t Locate(std::uint32_t rva, std::uint64_t length, const std::string& what) const {
     const Place place = PlaceOf(rva, what);
-    if (length > place.room) {
-      Fault(what + (place.roomEndsWithFile ? " runs past the end of the file"
-                                           : " runs past the end of its section"));
-    }
+    if (length > place.room) Fault(what + " runs past the end of " + place.EndText());
     return place.offset;
   }
 
@@ -101,8 +106,7 @@ class Sections {
     const std::string_view text = image_.Text(place.offset, place.room);
     const std::size_t end = text.find('\0');
     if (end == std::string_view::npos) {
-      Fault(what + " has no terminating NUL before the end of " +
-            (place.roomEndsWithFile ? "the file" : "its section"));
+      Fault(what + " has no terminating NUL before the end of " + place.EndText());
     }
     return text.substr(0, end);
   }
@@ -116,18 +120,21 @@ class Sections {
         Fault(what + " (RVA " + Hex(rva) +
               ") lies in a part of its section the file does not hold");
       }
-      const std::uint64_t inSection = std::min<std::uint64_t>(section.extent, section.rawSize);
-      return Bounded(section.rawOffset + within, inSection - within, what);
+      const bool dataEnds = section.rawSize < section.extent;
+      return Bounded(section.rawOffset + within,
+                     (dataEnds ? section.rawSize : section.extent) - within,
+                     dataEnds ? Place::End::kSectionData : Place::End::kSection, what);
     }
     // Small images may keep data in the headers, which are mapped as they stand in the file.
-    if (rva < sizeOfHeaders_) return Bounded(rva, sizeOfHeaders_ - rva, what);
+    if (rva < sizeOfHeaders_) return Bounded(rva, sizeOfHeaders_ - rva, Place::End::kSection, what);
     Fault(what + " (RVA " + Hex(rva) + ") lies in no section");
   }
 
-  Place Bounded(std::uint64_t offset, std::uint64_t room, const std::string& what) const {
+  Place Bounded(std::uint64_t offset, std::uint64_t room, Place::End end,
+                const std::string& what) const {
     if (offset >= image_.size()) Fault(what + " lies past the end of the file");
     const std::uint64_t inFile = image_.size() - offset;
-    return inFile < room ? Place{offset, inFile, true} : Place{offset, room, false};
+    return inFile < room ? Place{offset, inFile, Place::End::kFile} : Place{offset, room, end};
   }
 
   const Image& image_;
