@@ -159,7 +159,8 @@ Listing MakeListing(const ExportTable& table, std::string_view libraryPath, bool
         Counted(notVb.count(), "name") +
         (one ? " that is no Visual Basic identifier" : " that are no Visual Basic identifiers") +
         (vbNamesOnly ? " left out (--vb-names): "
-                     : " kept; in Visual Basic they need an Alias (--vb-names leaves them out): ") +
+                     : std::string(" kept; in Visual Basic ") + (one ? "it needs" : "they need") +
+                           " an Alias (--vb-names leaves them out): ") +
         notVb.Sample());
   }
   const NameTally clashes = CaseClashes(rows);
