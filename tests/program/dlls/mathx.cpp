@@ -11,6 +11,9 @@ int Value(void) { return 1; }
 int VALUE(void) { return 2; }
 int Get$Text(void) { return 3; }
 int __stdcall Stdcall(int a, int b) { return a - b; }
-int LongNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameName(void) { return 4; }
+int LongNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameNameName(
+    void) {
+  return 4;
+}
 }
 int Twice(int x) { return 2 * x; }
