@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.outputIsConsole = !redirected;
   console.inputIsConsole = !redirected;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   const int status = frame.Run(conversion);
   Require(status == 0 || status == 255);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Illegal function call"},
                       EarlyFailure{"Item2Of16", DosLines({"x", "Exports from ABC", "hint", "", ""}),
                                    true, "Illegal function call"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EndToEnd, Item2Of17GivesAnEmptyModuleName) {
   PutListing(drive_, DosLines({"x", "Exports from F.XY", "hint", "", "1 0 Only", ""}));
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0", "c", "Name"},
                    "0" + std::string(13, ' ') + "c" + std::string(13, ' ') + "Name" +
                        std::string(10, ' ')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Enough exports for several 512-byte blocks of the module.
 std::vector<std::string> ManyExports(int count) {

@@ -232,7 +232,7 @@ Outcome Convert(const Scenario& scenario, std::optional<std::size_t> failingCall
   fake::FakeVideo video;
   fake::FakeConsole console;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   Outcome outcome;
   outcome.exitStatus = frame.Run(conversion);
@@ -242,9 +242,10 @@ Outcome Convert(const Scenario& scenario, std::optional<std::size_t> failingCall
   std::size_t end = output.size();
   for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
        it != std::sregex_iterator(); ++it) {
-    if (outcome.reports.empty()) outcome.shown = output.substr(0, it->position());
+    if (outcome.reports.empty())
+      outcome.shown = output.substr(0, static_cast<std::size_t>(it->position()));
     outcome.reports.push_back((*it)[1].str() + "@" + (*it)[2].str());
-    end = it->position() + it->length();
+    end = static_cast<std::size_t>(it->position() + it->length());
   }
   if (outcome.reports.empty()) outcome.shown = output;
   outcome.afterReports = output.substr(end);
@@ -353,7 +354,7 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep,
                          ::testing::Values(CompleteRun(false), CompleteRun(true), NoEndItem()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kavronel::textio

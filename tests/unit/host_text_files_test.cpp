@@ -3,10 +3,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 #include "support/raised_error.h"
 #include "support/temp_drive.h"
 #include "textio/run_time_error.h"
@@ -69,6 +70,8 @@ TEST_F(HostTextFiles, AMissingOutputFileIsCreatedUnderItsDosName) {
 
 TEST_F(HostTextFiles, AFileSizeLimitIsADiskFullThatClosesTheFile) {
   files_.OpenForOutput("x:\\big.bas", 2);
+  // As the run's signal handlers have it: the write that crosses the limit comes back short.
+  const auto found = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
@@ -76,6 +79,7 @@ TEST_F(HostTextFiles, AFileSizeLimitIsADiskFullThatClosesTheFile) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const std::uint16_t error = ErrorOf([&] { Print(files_, 2, std::string(4000, 'b')); });
   setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, found);
   EXPECT_EQ(error, kDiskFull);
   EXPECT_EQ(files_.Find(2), nullptr);
   EXPECT_EQ(drive_.Get("BIG.BAS"), std::string(2 * kDiskBufferSize, 'b'));

@@ -26,7 +26,8 @@ struct Files : fake::PrinterRig {
 
 std::string Bytes(std::size_t count, char first = 'a') {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += static_cast<char>(first + i % 26);
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>(static_cast<std::size_t>(first) + i % 26);
   return text;
 }
 

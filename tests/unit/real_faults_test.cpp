@@ -234,9 +234,9 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
                          ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGABRT, SIGSEGV),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "AtThePrompt" : "WhileDrawing");
+                         [](const auto& test) {
+                           return std::string(sigabbrev_np(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) ? "AtThePrompt" : "WhileDrawing");
                          });
 
 // A hangup that the program was started to ignore (nohup) stays ignored: the run goes on.

@@ -45,7 +45,7 @@ class RunFrame : public ::testing::Test {
   // A failure raised inside the service called at position.
   static std::function<void(Frame&)> FailAt(std::uint16_t position, std::uint16_t number) {
     return [=](Frame& frame) {
-      frame.EnterService(position);
+      frame.calls().Enter(position);
       textio::RaiseError(number);
     };
   }
@@ -81,7 +81,7 @@ TEST_F(RunFrame, MemoryFaultIsReportedWithoutLocationOrPrompt) {
 TEST_F(RunFrame, DivisionFaultIsRaisedAtTheNextServiceCall) {
   EXPECT_EQ(Run([&](Frame& frame) {
               console_.divisionFault = true;
-              frame.EnterService(0x0301);
+              frame.calls().Enter(0x0301);
             }),
             255);
   EXPECT_EQ(console_.Output(), "\r\nDivision by zero in module KAVRONEL at address BEEF:0301\r\n");
@@ -117,8 +117,8 @@ TEST_F(RunFrame, NoKeyPromptWhenInputOrOutputIsRedirected) {
 
 TEST_F(RunFrame, NormalEndWritesNothing) {
   EXPECT_EQ(Run([](Frame& frame) {
-              frame.EnterService(0x0020);
-              frame.EndProgram();
+              frame.calls().Enter(0x0020);
+              frame.calls().EndProgram();
             }),
             0);
   EXPECT_EQ(console_.Output(), "");
@@ -127,12 +127,12 @@ TEST_F(RunFrame, NormalEndWritesNothing) {
 
 // Opens C:\OUT.TXT as file 2 and prints to it, then ends at position 0x0077.
 void PrintThenEnd(Frame& frame) {
-  frame.EnterService(0x0011);
+  frame.calls().Enter(0x0011);
   frame.files().OpenForOutput("C:\\OUT.TXT", 2);
-  frame.EnterService(0x0022);
+  frame.calls().Enter(0x0022);
   frame.printer().PrintItem(textio::Channel::File(2), "abc", textio::Separator::kEndOfLine);
-  frame.EnterService(0x0077);
-  frame.EndProgram();
+  frame.calls().Enter(0x0077);
+  frame.calls().EndProgram();
 }
 
 // The index, among all calls of a fault-free run, of the first call of that kind.
@@ -157,10 +157,10 @@ TEST_F(RunFrame, FailureWhileClosingAtTheNormalEndIsReportedAtEndProgram) {
 
 TEST_F(RunFrame, SecondFailureWhileClosingGivesASecondReportAtTheSameLocation) {
   const auto body = [](Frame& frame) {
-    frame.EnterService(0x0011);
+    frame.calls().Enter(0x0011);
     frame.files().OpenForOutput("C:\\OUT.TXT", 2);
     frame.printer().PrintItem(textio::Channel::File(2), "abc", textio::Separator::kEndOfLine);
-    frame.EnterService(0x0055);
+    frame.calls().Enter(0x0055);
     textio::RaiseError(textio::kInputPastEndOfFile);
   };
   dos_.FailCall(FirstCallOf(fake::FakeDos::Call::kWrite, body) + 1, platform::DosAnswer::Failed(5));

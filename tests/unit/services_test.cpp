@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/frame.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
@@ -27,7 +28,7 @@ class ServicesTest : public ::testing::Test {
   fake::FakeVideo video_;
   fake::FakeConsole console_;
   runtime::Frame frame_{dos_, video_, console_};
-  Services services_{frame_};
+  Services services_{frame_.services()};
   textio::Text text_{frame_.space(), "ABCDEF"};
   textio::Text target_{frame_.space()};
 };
@@ -61,10 +62,13 @@ TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
 }
 
 TEST(CallSitePosition, DiffersBetweenSitesAndLines) {
-  const CallSite first = CallSite::current(), second = CallSite::current();
-  const CallSite next = CallSite::current();
-  EXPECT_NE(PositionOf(first), PositionOf(second));
-  EXPECT_NE(PositionOf(first), PositionOf(next));
+  constexpr auto Here = [](CallSite site = std::source_location::current()) {
+    return site.Position();
+  };
+  const std::uint16_t first = Here(), second = Here();
+  const std::uint16_t next = Here();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, next);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The screen on a real pseudo-terminal, read back through a terminal emulator: what the terminal
 // shows must be what the program's own grid holds.
-#include "platform/terminal_video.h"
+#include "platform/posix/terminal_video.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/vterm_screen.h"

@@ -81,18 +81,19 @@ TEST_F(TextFilesTest, DosOpenErrorsGiveTheirRunTimeErrors) {
       {in, {{2, failed(1)}}, kDeviceIoError},  // device information
   };
   for (const auto& c : cases) {
-    fake::FakeDos dos;
-    dos.AddFile("C:\\IN.TXT", "x");
-    for (const Fault& fault : c.faults) dos.FailCall(fault.call, fault.answer, fault.extendedError);
-    TextFiles files(dos, space);
+    fake::FakeDos faulty;
+    faulty.AddFile("C:\\IN.TXT", "x");
+    for (const Fault& fault : c.faults)
+      faulty.FailCall(fault.call, fault.answer, fault.extendedError);
+    TextFiles faultyFiles(faulty, space);
     std::uint16_t error = ErrorOf([&] {
-      if (c.mode == in) files.OpenForInput(c.faults.empty() ? "C:\\NO.TXT" : "C:\\IN.TXT", 1);
-      if (c.mode == out) files.OpenForOutput("C:\\OUT.TXT", 1);
+      if (c.mode == in) faultyFiles.OpenForInput(c.faults.empty() ? "C:\\NO.TXT" : "C:\\IN.TXT", 1);
+      if (c.mode == out) faultyFiles.OpenForOutput("C:\\OUT.TXT", 1);
     });
     const std::size_t row = static_cast<std::size_t>(&c - cases);
     EXPECT_EQ(error, c.error) << "row " << row;
-    EXPECT_EQ(files.Find(1), nullptr) << "row " << row;
-    EXPECT_EQ(dos.OpenHandles(), 0u) << "row " << row;
+    EXPECT_EQ(faultyFiles.Find(1), nullptr) << "row " << row;
+    EXPECT_EQ(faulty.OpenHandles(), 0u) << "row " << row;
   }
 }
 
@@ -136,13 +137,13 @@ TEST_F(TextFilesTest, CriticalErrorsGiveTheirRunTimeErrors) {
       {platform::kCriticalGeneralFailure, true, std::nullopt, kDeviceIoError},
   };
   for (const auto& c : cases) {
-    fake::FakeDos dos;
-    dos.AddFile("C:\\IN.TXT", "x");
-    dos.FailCall(1, DosAnswer::Critical(c.code, c.diskError), c.extendedError);
-    TextFiles files(dos, space);
-    EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:\\IN.TXT", 1); }), c.error) << c.code;
+    fake::FakeDos faulty;
+    faulty.AddFile("C:\\IN.TXT", "x");
+    faulty.FailCall(1, DosAnswer::Critical(c.code, c.diskError), c.extendedError);
+    TextFiles faultyFiles(faulty, space);
+    EXPECT_EQ(ErrorOf([&] { faultyFiles.OpenForInput("C:\\IN.TXT", 1); }), c.error) << c.code;
     bool reset = c.code == platform::kCriticalWriteProtected && !c.extendedError;
-    EXPECT_EQ(dos.CountOf(Call::kDiskReset), reset ? 1u : 0u) << c.code;
+    EXPECT_EQ(faulty.CountOf(Call::kDiskReset), reset ? 1u : 0u) << c.code;
   }
 }
 
@@ -239,18 +240,18 @@ TEST_F(TextFilesTest, WriteErrorsLeaveTheRecordOpenUnlessClosing) {
 
   // While closing: the handle goes and the record is freed before the error is raised.
   for (Call failing : {Call::kWrite, Call::kSeekToEnd, Call::kClose}) {
-    fake::FakeDos dos;
-    TextFiles files(dos, space);
-    files.OpenForOutput("C:\\OUT.TXT", 2);
+    fake::FakeDos faulty;
+    TextFiles faultyFiles(faulty, space);
+    faultyFiles.OpenForOutput("C:\\OUT.TXT", 2);
     // Closing an output file without printing: the cut, the move to the end, the close.
-    std::size_t at = dos.Log().size() + (failing == Call::kWrite       ? 0
-                                         : failing == Call::kSeekToEnd ? 1
-                                                                       : 2);
-    dos.FailCall(at, DosAnswer::Critical(platform::kCriticalNotReady, true));
-    EXPECT_EQ(ErrorOf([&] { files.CloseAllFiles(); }), kDiskNotReady);
-    EXPECT_EQ(dos.Log()[at], failing);
-    EXPECT_EQ(files.Find(2), nullptr);
-    EXPECT_EQ(dos.OpenHandles(), 0u);
+    std::size_t at = faulty.Log().size() + (failing == Call::kWrite       ? 0
+                                            : failing == Call::kSeekToEnd ? 1
+                                                                          : 2);
+    faulty.FailCall(at, DosAnswer::Critical(platform::kCriticalNotReady, true));
+    EXPECT_EQ(ErrorOf([&] { faultyFiles.CloseAllFiles(); }), kDiskNotReady);
+    EXPECT_EQ(faulty.Log()[at], failing);
+    EXPECT_EQ(faultyFiles.Find(2), nullptr);
+    EXPECT_EQ(faulty.OpenHandles(), 0u);
   }
 }
 

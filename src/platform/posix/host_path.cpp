@@ -1,4 +1,4 @@
-#include "platform/host_path.h"
+#include "platform/posix/host_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,49 +6,14 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/dos_component.h"
-
 namespace kavronel::platform {
 namespace {
-
-bool IsWellFormed(const std::string& component) {
-  if (component.find_first_of("*?") != std::string::npos) return false;
-  const std::optional<std::string> form = DosFormOf(component);
-  return form.has_value() && *form == component;
-}
 
 std::string Joined(const std::string& directory, const std::string& entry) {
   return directory + "/" + entry;
 }
 
 }  // namespace
-
-std::optional<DosPath> SplitFullName(std::string_view fullName) {
-  if (fullName.size() < 4 || fullName[1] != ':' || !IsDosSeparator(fullName[2])) {
-    return std::nullopt;
-  }
-  const char letter = fullName[0];
-  DosPath path;
-  if (letter >= 'A' && letter <= 'Z') {
-    path.drive = static_cast<std::uint8_t>(letter - 'A' + 1);
-  } else if (letter >= 'a' && letter <= 'z') {
-    path.drive = static_cast<std::uint8_t>(letter - 'a' + 1);
-  } else {
-    return std::nullopt;
-  }
-  std::string component;
-  for (std::size_t at = 3; at <= fullName.size(); ++at) {
-    if (at < fullName.size() && !IsDosSeparator(fullName[at])) {
-      component += fullName[at];
-      continue;
-    }
-    // "." and ".." fail here too: their DOS form is none.
-    if (!IsWellFormed(component)) return std::nullopt;
-    path.components.push_back(std::move(component));
-    component.clear();
-  }
-  return path;
-}
 
 EntryMatch FindEntry(const std::string& directory, const std::string& component) {
   // The byte-for-byte equal name wins outright, so look for it before reading the directory.
@@ -59,15 +24,13 @@ EntryMatch FindEntry(const std::string& directory, const std::string& component)
 
   std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
   if (!stream) return {errno, std::nullopt};
-  EntryMatch match;
+  EntryChoice choice(component);
   errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
-    const std::string name = entry->d_name;
-    if ((!match.name || name < *match.name) && DosFormOf(name) == component) match.name = name;
+    choice.Consider(entry->d_name);
     errno = 0;
   }
-  match.error = errno;
-  return match;
+  return {errno, choice.Chosen()};
 }
 
 HostLocation Locate(const std::string& driveDirectory, const DosPath& path) {
