@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace kavronel::exports {
@@ -90,8 +91,20 @@ struct Place {
 
 class Sections {
  public:
+  // The loader demands sections in address order that do not overlap; holding them sorted,
+  // the one that holds an RVA is found by a binary search.
   Sections(const Image& image, std::vector<Section> sections, std::uint32_t sizeOfHeaders)
-      : image_(image), sections_(std::move(sections)), sizeOfHeaders_(sizeOfHeaders) {}
+      : image_(image), sections_(std::move(sections)), sizeOfHeaders_(sizeOfHeaders) {
+    std::erase_if(sections_, [](const Section& section) { return section.extent == 0; });
+    std::stable_sort(sections_.begin(), sections_.end(),
+                     [](const Section& a, const Section& b) { return a.address < b.address; });
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+      const Section& before = sections_[i - 1];
+      if (std::uint64_t{before.address} + before.extent > sections_[i].address) {
+        Fault("the sections overlap at RVA " + Hex(sections_[i].address));
+      }
+    }
+  }
 
   // The file offset of length bytes at rva, all of which must lie in one section's data.
   std::uint64_t Locate(std::uint32_t rva, std::uint64_t length, const std::string& what) const {
@@ -113,8 +126,11 @@ class Sections {
 
  private:
   Place PlaceOf(std::uint32_t rva, const std::string& what) const {
-    for (const Section& section : sections_) {
-      if (rva < section.address || rva - section.address >= section.extent) continue;
+    auto after = std::upper_bound(
+        sections_.begin(), sections_.end(), rva,
+        [](std::uint32_t value, const Section& section) { return value < section.address; });
+    if (after != sections_.begin() && rva - std::prev(after)->address < std::prev(after)->extent) {
+      const Section& section = *std::prev(after);
       const std::uint64_t within = rva - section.address;
       if (within >= section.rawSize) {
         Fault(what + " (RVA " + Hex(rva) +
@@ -210,8 +226,7 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   const std::uint32_t sizeOfHeaders =
       image.U32(optional + kSizeOfHeadersField, "the optional header");
   const std::uint32_t directoryCount = image.U32(optional + directories - 4, "the optional header");
-  const Sections sections(image, ReadSections(image, optional + optionalSize, sectionCount),
-                          sizeOfHeaders);
+  std::vector<Section> sectionTable = ReadSections(image, optional + optionalSize, sectionCount);
   if (directoryCount == 0) return table;
   if (optionalSize < directories + 8) {
     Fault("the data directories run past the end of the optional header");
@@ -220,6 +235,7 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   const std::uint32_t directorySize = image.U32(optional + directories + 4, "the optional header");
   if (directoryRva == 0 || directorySize == 0) return table;
   table.hasDirectory = true;
+  const Sections sections(image, std::move(sectionTable), sizeOfHeaders);
 
   const std::string directoryWhat = "the export directory";
   const std::uint64_t directory =

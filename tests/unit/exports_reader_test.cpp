@@ -57,6 +57,17 @@ TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
   EXPECT_FALSE(ReadExportTable(image.bytes).hasDirectory);
 }
 
+TEST(ExportReader, FindsSectionsListedInAnyOrder) {
+  PeImage image = MakePeImage(SmallExports());
+  image.Put16(PeLayout::kFileHeader + 2, 3);
+  for (const std::uint32_t address : {0x8000u, 0x400u}) {
+    const std::uint32_t header = image.layout.sectionTable + (address == 0x8000u ? 40 : 80);
+    image.Put32(header + 8, 0x100);
+    image.Put32(header + 12, address);
+  }
+  EXPECT_EQ(ReadExportTable(image.bytes).named.size(), 2u);
+}
+
 struct Corruption {
   const char* what;
   std::function<void(PeImage&)> breakIt;
@@ -93,6 +104,13 @@ TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
        "the data directories run past the end of the optional header"},
       {"section count too large", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 2, 0xFFFF); },
        "the section table runs past the end of the file"},
+      {"overlapping sections",
+       [](PeImage& i) {
+         i.Put16(PeLayout::kFileHeader + 2, 2);
+         i.Put32(i.layout.sectionTable + 40 + 8, 0x100);
+         i.Put32(i.layout.sectionTable + 40 + 12, 0x1010);
+       },
+       "the sections overlap at RVA 0x1010"},
       {"export directory in no section", [](PeImage& i) { i.Put32(i.layout.directories, 0x9000); },
        "the export directory (RVA 0x9000) lies in no section"},
       {"export directory past its section",
