@@ -6,6 +6,7 @@
 #include <cstring>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -110,7 +111,7 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
-      return "cannot create " + temporary + ": " + SystemMessage(GetLastError());
+      return "cannot create a file beside " + path + ": " + SystemMessage(GetLastError());
     }
   }
   bool done = WriteAll(handle, bytes) && FlushFileBuffers(handle);
