@@ -17,7 +17,7 @@
 #include "support/run_program.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -308,7 +308,7 @@ std::string HexToBytes(const std::string& hex) {
 
 std::map<std::string, ReferenceExports> ReadWithPefile(const std::vector<std::string>& dlls,
                                                        const fs::path& scratch) {
-  const std::string script = std::string(KAVRONEL_SOURCE_DIR) + "/tests/program/pefile_exports.py";
+  const std::string script = KAVRONEL_PEFILE_SCRIPT;
   const fs::path list = scratch / "pefile.txt";
   std::string command = "/usr/bin/python3 '" + script + "'";
   for (const std::string& dll : dlls) command += " '" + dll + "'";
@@ -387,4 +387,4 @@ TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

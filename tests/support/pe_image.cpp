@@ -1,6 +1,6 @@
 #include "support/pe_image.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 constexpr std::uint32_t kFileAlignment = 0x200;
@@ -123,4 +123,4 @@ PeExports SmallExports() {
   return exports;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

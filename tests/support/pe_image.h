@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 struct PeFunction {
   std::uint32_t address = 0;             // RVA; 0 is a gap in the address table
@@ -65,4 +65,4 @@ PeImage MakePeImage(const PeExports& exports);
 // A DLL of two exports and one ordinal-only export, enough for a test to break its fields.
 PeExports SmallExports();
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 class TempFile {
@@ -62,4 +62,4 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
   return run;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

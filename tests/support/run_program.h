@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 struct ProgramRun {
   int exitStatus = -1;  // -1 when the child did not exit normally
@@ -16,4 +16,4 @@ struct ProgramRun {
 // Standard input is /dev/null; the environment is the test's.
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments);
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

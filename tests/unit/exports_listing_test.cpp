@@ -9,7 +9,7 @@
 #include "exports/listing.h"
 #include "exports/vb_identifier.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 using exports::ExportTable;
@@ -199,4 +199,4 @@ TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -8,7 +8,7 @@
 #include "exports/export_table.h"
 #include "support/pe_image.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 using exports::ExportTable;
@@ -189,4 +189,4 @@ TEST(ExportReader, ForwarderWithoutItsNulIsAFault) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

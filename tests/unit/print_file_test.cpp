@@ -11,12 +11,12 @@
 namespace kavronel::textio {
 namespace {
 
-using Call = fake::FakeDos::Call;
+using Call = support::FakeDos::Call;
 
 constexpr const char* kModule = "C:\\KAV.BAS";
 constexpr const char* kDevice = "C:\\DEVICE";
 
-struct Files : fake::PrinterRig {
+struct Files : support::PrinterRig<> {
   Files() { files.OpenForOutput(kModule, 2); }
   void Print(std::string_view text, Separator separator = Separator::kJoined, int number = 2) {
     printer.PrintItem(Channel::File(number), text, separator);
@@ -109,8 +109,8 @@ TEST(FileOutput, AShortWriteIsDiskFullWithTheFileClosed) {
   for (std::size_t length : {512u, 2000u}) {
     SCOPED_TRACE(length);
     Files f;
-    // The write-out is the call after the cut of the old contents.
-    f.dos.ShortenWrite(f.dos.Log().size() + 1, 10);
+    // The first write cuts the old contents, the second is the write-out.
+    f.dos.ShortenWrite(2, 10);
     try {
       f.Print(Bytes(length));
       ADD_FAILURE() << "no error";

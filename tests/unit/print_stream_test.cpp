@@ -10,7 +10,7 @@
 namespace kavronel::textio {
 namespace {
 
-struct Stream : fake::PrinterRig {
+struct Stream : support::PrinterRig<> {
   explicit Stream(int width) : PrinterRig(width, 25) {
     printer.SetUpConsole();
     printer.SetOutputRedirected(true);

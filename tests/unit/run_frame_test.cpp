@@ -50,9 +50,9 @@ class RunFrame : public ::testing::Test {
     };
   }
 
-  fake::FakeDos dos_;
-  fake::FakeVideo video_;
-  fake::FakeConsole console_;
+  support::FakeDos dos_;
+  support::FakeVideo video_;
+  support::FakeConsole console_;
   Frame frame_{dos_, video_, console_};
   bool entered_ = false;
   bool cleared_ = false;
@@ -103,9 +103,9 @@ TEST_F(RunFrame, KeyPromptOnTheConsoleWaitsForOneKey) {
 
 TEST_F(RunFrame, NoKeyPromptWhenInputOrOutputIsRedirected) {
   for (const bool inputRedirected : {true, false}) {
-    fake::FakeDos dos;
-    fake::FakeVideo video;
-    fake::FakeConsole console;
+    support::FakeDos dos;
+    support::FakeVideo video;
+    support::FakeConsole console;
     console.inputIsConsole = !inputRedirected;
     console.outputIsConsole = inputRedirected;
     Frame frame(dos, video, console);
@@ -135,20 +135,8 @@ void PrintThenEnd(Frame& frame) {
   frame.calls().EndProgram();
 }
 
-// The index, among all calls of a fault-free run, of the first call of that kind.
-std::size_t FirstCallOf(fake::FakeDos::Call kind, const std::function<void(Frame&)>& body) {
-  fake::FakeDos dos;
-  fake::FakeVideo video;
-  fake::FakeConsole console;
-  Frame frame(dos, video, console);
-  ScriptedConversion conversion([&] { body(frame); });
-  frame.Run(conversion);
-  const auto& log = dos.Log();
-  return static_cast<std::size_t>(std::find(log.begin(), log.end(), kind) - log.begin());
-}
-
 TEST_F(RunFrame, FailureWhileClosingAtTheNormalEndIsReportedAtEndProgram) {
-  dos_.ShortenWrite(FirstCallOf(fake::FakeDos::Call::kWrite, PrintThenEnd) + 1, 2);
+  dos_.ShortenWrite(2, 2);  // the first write cuts the file, the second writes "abc" CR LF
   EXPECT_EQ(Run(PrintThenEnd), 255);
   EXPECT_EQ(console_.Output(), "\r\nDisk full in module KAVRONEL at address BEEF:0077\r\n");
   EXPECT_EQ(dos_.Contents("C:\\OUT.TXT"), "abc");  // two of the five bytes missing
@@ -163,7 +151,7 @@ TEST_F(RunFrame, SecondFailureWhileClosingGivesASecondReportAtTheSameLocation) {
     frame.calls().Enter(0x0055);
     textio::RaiseError(textio::kInputPastEndOfFile);
   };
-  dos_.FailCall(FirstCallOf(fake::FakeDos::Call::kWrite, body) + 1, platform::DosAnswer::Failed(5));
+  dos_.FailCall({support::FakeDos::Call::kWrite, 2}, platform::DosAnswer::Failed(5));
   EXPECT_EQ(Run(body), 255);
   EXPECT_EQ(console_.Output(),
             "\r\nInput past end of file in module KAVRONEL at address BEEF:0055\r\n"

@@ -9,24 +9,19 @@
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
+#include "support/raised_error.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::generator {
 namespace {
 
+using support::ErrorOf;
+
 class ServicesTest : public ::testing::Test {
  protected:
-  std::uint16_t RaisedBy(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const textio::RunTimeError& error) {
-      return error.number;
-    }
-    return 0;
-  }
-  fake::FakeDos dos_;
-  fake::FakeVideo video_;
-  fake::FakeConsole console_;
+  support::FakeDos dos_;
+  support::FakeVideo video_;
+  support::FakeConsole console_;
   runtime::Frame frame_{dos_, video_, console_};
   Services services_{frame_.services()};
   textio::Text text_{frame_.space(), "ABCDEF"};
@@ -42,8 +37,8 @@ TEST_F(ServicesTest, CutsAndOverwrites) {
   EXPECT_EQ(target_.View(), "");
   services_.Overwrite(text_, 5, "BAS");
   EXPECT_EQ(text_.View(), "ABCDBA");
-  EXPECT_EQ(RaisedBy([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
-  EXPECT_EQ(RaisedBy([&] { services_.AssignLeft(target_, text_, -1); }),
+  EXPECT_EQ(ErrorOf([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { services_.AssignLeft(target_, text_, -1); }),
             textio::kIllegalFunctionCall);
 }
 
@@ -58,7 +53,7 @@ TEST_F(ServicesTest, TrimsSpacesOnly) {
 TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
   const std::string longest(textio::kMaxTextLength, 'x');
   EXPECT_EQ(services_.Join({longest}).Length(), textio::kMaxTextLength);
-  EXPECT_EQ(RaisedBy([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
 }
 
 TEST(CallSitePosition, DiffersBetweenSitesAndLines) {

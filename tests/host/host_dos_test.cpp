@@ -16,8 +16,8 @@
 namespace kavronel::platform {
 namespace {
 
-using testing::ScopedVariable;
-using testing::TempDrive;
+using support::ScopedVariable;
+using support::TempDrive;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
