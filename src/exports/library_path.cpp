@@ -25,6 +25,7 @@ class NameRulesDos final : public platform::Dos {
   DosAnswer SeekToEnd(std::uint16_t) override { return Refused(); }
   DosAnswer GetDeviceInformation(std::uint16_t) override { return Refused(); }
   DosAnswer SetDeviceInformation(std::uint16_t, std::uint16_t) override { return Refused(); }
+  DosAnswer Identify(std::uint16_t, platform::FileIdentity&) override { return Refused(); }
   std::uint8_t CurrentDrive() override { return 2; }
   DosAnswer FreeSpace(std::uint8_t drive) override {
     constexpr std::uint8_t kDriveZ = 26;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -21,6 +22,12 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
     if (variable.starts_with("KAVRONEL_DRIVE_") || variable.starts_with("NO87=")) continue;
+    // A variable of the options stands instead of the test's own.
+    const std::string name = variable.substr(0, variable.find('='));
+    if (std::any_of(options.environment.begin(), options.environment.end(),
+                    [&](const auto& option) { return option.first == name; })) {
+      continue;
+    }
     environment.push_back(variable);
   }
   environment.push_back("KAVRONEL_DRIVE_C=" + options.driveC);
@@ -49,7 +56,11 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
     envp.push_back(const_cast<char*>(variable.c_str()));
   }
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(KAVRONEL_BINARY)};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -60,7 +71,8 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
                          static_cast<rlim_t>(*options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(KAVRONEL_BINARY, argv, envp.data());
+    if (options.beforeExec) options.beforeExec();
+    execve(KAVRONEL_BINARY, argv.data(), envp.data());
     _exit(127);
   }
   return child;
