@@ -52,6 +52,9 @@ ConsoleOutput::ConsoleOutput(int fd)
 }
 
 ConsoleOutput::~ConsoleOutput() {
+  // Every end of the run flushes; should a way out have missed it, nothing printed is lost.
+  screen_ = nullptr;
+  WritePending();
   gFd = -1;
   gBuffer = nullptr;
 }
