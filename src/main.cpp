@@ -1,16 +1,16 @@
-#include <unistd.h>
-
 #include "generator/export_conversion.h"
-#include "platform/host_console.h"
-#include "platform/host_dos.h"
-#include "platform/terminal_video.h"
+#include "platform/host.h"
 #include "runtime/frame.h"
 
-int main() {
-  kavronel::platform::HostDos dos;
-  kavronel::platform::TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
-  kavronel::platform::HostConsole console;
+namespace {
+
+int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
+            kavronel::platform::Console& console) {
   kavronel::runtime::Frame frame(dos, video, console);
   kavronel::generator::ExportConversion conversion(frame);
   return frame.Run(conversion);
 }
+
+}  // namespace
+
+int main() { return kavronel::platform::RunOnHost(Convert); }

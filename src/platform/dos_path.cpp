@@ -1,0 +1,43 @@
+#include "platform/dos_path.h"
+
+#include "platform/dos_component.h"
+
+namespace kavronel::platform {
+namespace {
+
+bool IsWellFormed(const std::string& component) {
+  if (component.find_first_of("*?") != std::string::npos) return false;
+  const std::optional<std::string> form = DosFormOf(component);
+  return form.has_value() && *form == component;
+}
+
+}  // namespace
+
+std::optional<DosPath> SplitFullName(std::string_view fullName) {
+  if (fullName.size() < 4 || fullName[1] != ':' || !IsDosSeparator(fullName[2])) {
+    return std::nullopt;
+  }
+  const char letter = fullName[0];
+  DosPath path;
+  if (letter >= 'A' && letter <= 'Z') {
+    path.drive = static_cast<std::uint8_t>(letter - 'A' + 1);
+  } else if (letter >= 'a' && letter <= 'z') {
+    path.drive = static_cast<std::uint8_t>(letter - 'a' + 1);
+  } else {
+    return std::nullopt;
+  }
+  std::string component;
+  for (std::size_t at = 3; at <= fullName.size(); ++at) {
+    if (at < fullName.size() && !IsDosSeparator(fullName[at])) {
+      component += fullName[at];
+      continue;
+    }
+    // "." and ".." fail here too: their DOS form is none.
+    if (!IsWellFormed(component)) return std::nullopt;
+    path.components.push_back(std::move(component));
+    component.clear();
+  }
+  return path;
+}
+
+}  // namespace kavronel::platform

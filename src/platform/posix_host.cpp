@@ -1,0 +1,17 @@
+#include <unistd.h>
+
+#include "platform/host.h"
+#include "platform/host_console.h"
+#include "platform/host_dos.h"
+#include "platform/terminal_video.h"
+
+namespace kavronel::platform {
+
+int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
+  HostDos dos;
+  TerminalVideo video(STDOUT_FILENO, STDIN_FILENO);
+  HostConsole console;
+  return body(dos, video, console);
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,34 @@
+// The console of a Windows process: standard handles, the console's keyboard, the control
+// handler of the run and the environment.
+#pragma once
+
+#include "platform/console.h"
+
+namespace kavronel::platform {
+
+class WindowsConsole : public Console {
+ public:
+  // Replaces each missing standard handle by NUL before anything else, so that no file the run
+  // opens can stand in for one.
+  WindowsConsole();
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+  bool InputIsConsole() override;
+  bool OutputIsConsole() override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  std::optional<std::string> Environment(const char* name) override;
+  SystemVersion Version() override;
+  bool InstallRunHandlers() override;
+  void RemoveRunHandlers() override;
+  bool TakeDivisionFault() override;
+  void Pause() override;
+  void DiscardPendingInput() override;
+  void ReadKey() override;
+};
+
+// Whether a key event ends the key prompt: a key pressed that is not a lone Shift, Ctrl, Alt or
+// lock key.
+bool IsPromptKey(bool keyDown, unsigned short virtualKey);
+
+}  // namespace kavronel::platform
