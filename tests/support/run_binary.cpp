@@ -34,7 +34,11 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
     envp.push_back(const_cast<char*>(variable.c_str()));
   }
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(KAVRONEL_BINARY), nullptr};
+  std::vector<std::string> command = options.command;
+  if (command.empty()) command.push_back(KAVRONEL_BINARY);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -45,7 +49,7 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
                          static_cast<rlim_t>(*options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execve(KAVRONEL_BINARY, argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return child;

@@ -17,6 +17,8 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // further variables
   std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
   bool outputClosed = false;          // standard output a pipe that nobody reads
+  // The program and its leading arguments (kavronel.exe under Wine); empty: the built kavronel.
+  std::vector<std::string> command = {};
 };
 
 struct RunResult {
