@@ -56,6 +56,9 @@ HostFailure CreateFailure(unsigned long error) {
 
 HostFailure TransferFailure(unsigned long error, bool diskFile) {
   if (const std::optional<HostFailure> device = DeviceFailure(error, diskFile)) return *device;
+  // A region another process holds is refused as access denied, the violation kept as its reason.
+  if (error == ERROR_SHARING_VIOLATION) return DosError(kDosAccessDenied, kDosSharingViolation);
+  if (error == ERROR_LOCK_VIOLATION) return DosError(kDosAccessDenied, kDosLockViolation);
   return CriticalError(kCriticalGeneralFailure, diskFile);
 }
 

@@ -127,6 +127,11 @@ bool IsPromptKey(bool keyDown, unsigned short virtualKey) {
   }
 }
 
+unsigned long KeyPromptMode(unsigned long found) {
+  return found & ~static_cast<unsigned long>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                             ENABLE_ECHO_INPUT);
+}
+
 void WindowsConsole::ReadKey() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;

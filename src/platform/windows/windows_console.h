@@ -30,5 +30,8 @@ class WindowsConsole : public Console {
 // Whether a key event ends the key prompt: a key pressed that is not a lone Shift, Ctrl, Alt or
 // lock key.
 bool IsPromptKey(bool keyDown, unsigned short virtualKey);
+// The console input mode of the key prompt, from the mode found: no line editing, no echo, and
+// processed input off so that Ctrl-C and Ctrl-Break arrive as keys.
+unsigned long KeyPromptMode(unsigned long found);
 
 }  // namespace kavronel::platform
