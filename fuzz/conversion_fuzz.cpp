@@ -86,23 +86,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool redirected = data[0] % 2 == 0;
   const ScreenSize screen = kScreens[(data[0] / 2) % kScreens.size()];
   const std::size_t failure = data[1] % (kFailures.size() + 2);
-  const std::size_t failingCall = data[2];
+  // The call that fails: its kind and its occurrence among the calls of that kind.
+  const support::FakeDos::Nth failingCall{
+      static_cast<support::FakeDos::Call>(data[2] % support::FakeDos::kCallKinds),
+      std::size_t{data[2]} / support::FakeDos::kCallKinds + 1u};
   std::string_view listing(reinterpret_cast<const char*>(data + 3), size - 3);
 
-  fake::FakeDos dos;
+  support::FakeDos dos;
   dos.AddFile("C:\\TEMP\\TEMP.EXP", listing);
   dos.AddDirectory("C:\\LIBS");
   if (failure == kFailures.size() + 1) {
-    dos.ShortenWrite(failingCall, 7);
+    dos.ShortenWrite(std::size_t{data[2]} + 1u, 7);
   } else if (failure > 0) {
     dos.FailCall(failingCall, kFailures[failure - 1], kFailures[failure - 1].value);
   }
-  fake::FakeVideo video(screen.columns, screen.rows, {screen.rows, screen.columns - 1});
-  fake::FakeConsole console;
+  support::FakeVideo video(screen.columns, screen.rows, {screen.rows, screen.columns - 1});
+  support::FakeConsole console;
   console.outputIsConsole = !redirected;
   console.inputIsConsole = !redirected;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   const int status = frame.Run(conversion);
   Require(status == 0 || status == 255);

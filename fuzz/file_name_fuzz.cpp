@@ -52,7 +52,7 @@ bool IsNameError(std::uint16_t number) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
-  fake::FakeDos dos;
+  support::FakeDos dos;
   dos.AddDrive(4);
   dos.SetCurrentDirectory(4, "WORK\\SUB");
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t spaceBytes = kSpaceSizes[data[0] % kSpaceSizes.size()];
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  fake::FakeDos dos;
+  support::FakeDos dos;
   dos.AddFile("C:\\IN.TXT", bytes);
   textio::StringSpace space(spaceBytes);
   textio::TextFiles files(dos, space);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             error.number == textio::kOutOfStringSpace);
   }
   // One read of the file per 512-byte block, and one to find its end.
-  Require(dos.CountOf(fake::FakeDos::Call::kRead) <= bytes.size() / textio::kDiskBufferSize + 2);
+  Require(dos.CountOf(support::FakeDos::Call::kRead) <= bytes.size() / textio::kDiskBufferSize + 2);
   files.CloseAllFiles();
   Require(dos.OpenHandles() == 0);
   return 0;

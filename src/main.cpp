@@ -7,7 +7,7 @@ namespace {
 int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
             kavronel::platform::Console& console) {
   kavronel::runtime::Frame frame(dos, video, console);
-  kavronel::generator::ExportConversion conversion(frame);
+  kavronel::generator::ExportConversion conversion(frame.services());
   return frame.Run(conversion);
 }
 

@@ -1,7 +1,6 @@
 #include "generator/export_conversion.h"
 
 #include <cstdint>
-#include <source_location>
 
 namespace kavronel::generator {
 namespace {
@@ -34,8 +33,8 @@ void ScanExportItem(Services& s, ConversionVariables& v) {
 
 }  // namespace
 
-ExportConversion::ExportConversion(runtime::Frame& frame)
-    : services_(frame), variables_(frame.space()) {}
+ExportConversion::ExportConversion(const runtime::ConversionServices& services)
+    : services_(services), variables_(services.space) {}
 
 void ExportConversion::ClearVariables() { variables_ = ConversionVariables(services_.Space()); }
 
@@ -104,9 +103,5 @@ void ExportConversion::ExportPass() {
   s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine);
   s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone);
 }
-
-// Call-site positions pack the line above seven bits of column: the conversion must stay within
-// 511 lines for two sites never to share a position.
-static_assert(std::source_location::current().line() < 512);
 
 }  // namespace kavronel::generator

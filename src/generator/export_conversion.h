@@ -5,7 +5,7 @@
 
 #include "generator/services.h"
 #include "runtime/conversion.h"
-#include "runtime/frame.h"
+#include "runtime/service_calls.h"
 #include "textio/text.h"
 
 namespace kavronel::generator {
@@ -30,9 +30,9 @@ struct ConversionVariables {
   textio::Text scratch;  // the items read and ignored
 };
 
-class ExportConversion : public runtime::Conversion {
+class ExportConversion final : public runtime::Conversion {
  public:
-  explicit ExportConversion(runtime::Frame& frame);
+  explicit ExportConversion(const runtime::ConversionServices& services);
 
   void ClearVariables() override;
   void Enter() override;

@@ -2,64 +2,57 @@
 
 #include <vector>
 
-#include "textio/run_time_error.h"
+#include "textio/text_operations.h"
 
 namespace kavronel::generator {
 
-std::uint16_t PositionOf(const CallSite& site) {
-  return static_cast<std::uint16_t>((site.line() << 7) | (site.column() & 0x7F));
-}
-
 void Services::ClearScreen(CallSite site) {
   Enter(site);
-  frame_.printer().ClearScreen();
+  printer_.ClearScreen();
 }
 
 void Services::PrintItem(textio::Channel channel, std::string_view text,
                          textio::Separator separator, CallSite site) {
   Enter(site);
-  frame_.printer().PrintItem(channel, text, separator);
+  printer_.PrintItem(channel, text, separator);
 }
 
 void Services::OpenForInput(std::string_view name, int number, CallSite site) {
   Enter(site);
-  frame_.files().OpenForInput(name, number);
+  files_.OpenForInput(name, number);
 }
 
 void Services::OpenForOutput(std::string_view name, int number, CallSite site) {
   Enter(site);
-  frame_.files().OpenForOutput(name, number);
+  files_.OpenForOutput(name, number);
 }
 
 void Services::ReadItem(int number, textio::Text& target, CallSite site) {
   Enter(site);
-  frame_.files().ReadItem(number, target);
+  files_.ReadItem(number, target);
 }
 
 void Services::CloseFiles(std::initializer_list<int> numbers, CallSite site) {
   Enter(site);
   const std::vector<int> list(numbers);
-  frame_.files().CloseFiles(list);
+  files_.CloseFiles(list);
 }
 
 void Services::AssignFrom(textio::Text& target, const textio::Text& source, std::size_t start,
                           CallSite site) {
   Enter(site);
-  const std::string_view bytes = source.View();
-  target.Assign(start > bytes.size() ? std::string_view() : bytes.substr(start - 1));
+  textio::AssignFrom(target, source, start);
 }
 
 void Services::AssignLeft(textio::Text& target, const textio::Text& source, long count,
                           CallSite site) {
   Enter(site);
-  if (count < 0) textio::RaiseError(textio::kIllegalFunctionCall);
-  target.Assign(source.View().substr(0, static_cast<std::size_t>(count)));
+  textio::AssignLeft(target, source, count);
 }
 
 void Services::Overwrite(textio::Text& target, long start, std::string_view bytes, CallSite site) {
   Enter(site);
-  if (start < 1) textio::RaiseError(textio::kIllegalFunctionCall);
-  target.Overwrite(static_cast<std::size_t>(start - 1), bytes);
+  textio::OverwriteFrom(target, start, bytes);
 }
 
 void Services::Assign(textio::Text& target, const textio::Text& source, CallSite site) {
@@ -69,14 +62,7 @@ void Services::Assign(textio::Text& target, const textio::Text& source, CallSite
 
 void Services::AssignTrimmed(textio::Text& target, const textio::Text& source, CallSite site) {
   Enter(site);
-  std::string_view bytes = source.View();
-  const std::size_t first = bytes.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    target.Clear();
-    return;
-  }
-  bytes = bytes.substr(first);
-  target.Assign(bytes.substr(0, bytes.find_last_not_of(' ') + 1));
+  textio::AssignTrimmed(target, source);
 }
 
 void Services::Append(textio::Text& target, std::string_view bytes, CallSite site) {
@@ -86,22 +72,17 @@ void Services::Append(textio::Text& target, std::string_view bytes, CallSite sit
 
 textio::Text Services::Join(std::initializer_list<std::string_view> parts, CallSite site) {
   Enter(site);
-  textio::Text joined(frame_.space());
-  std::size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  joined.Reserve(length);
-  for (std::string_view part : parts) joined.Append(part);
-  return joined;
+  return textio::Join(space_, parts);
 }
 
 bool Services::Contains(const textio::Text& text, std::string_view pattern, CallSite site) {
   Enter(site);
-  return text.View().find(pattern) != std::string_view::npos;
+  return textio::Contains(text, pattern);
 }
 
 void Services::EndProgram(CallSite site) {
   Enter(site);
-  frame_.EndProgram();
+  calls_.EndProgram();
 }
 
 }  // namespace kavronel::generator

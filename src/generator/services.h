@@ -1,73 +1,73 @@
 // The one door from the conversion to the services it uses. Each call notes its call site first,
-// so that a failure anywhere inside the service is reported at the call that led to it.
+// so that a failure anywhere inside the service is reported at the call that led to it; then it
+// forwards to the service.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <source_location>
 #include <string_view>
 
-#include "runtime/frame.h"
+#include "generator/call_site.h"
+#include "runtime/service_calls.h"
 #include "textio/print.h"
 #include "textio/text.h"
+#include "textio/text_files.h"
 
 namespace kavronel::generator {
 
-using CallSite = std::source_location;
-
-// The position of a call site within the conversion code: its line and column, which are fixed
-// for the site and differ between sites (a line holds at most 100 columns, the file fewer than
-// 512 lines, so the pair fits 16 bits without overlap).
-std::uint16_t PositionOf(const CallSite& site);
-
-class Services {
+class Services final {
  public:
-  explicit Services(runtime::Frame& frame) : frame_(frame) {}
+  explicit Services(const runtime::ConversionServices& services)
+      : calls_(services.calls),
+        space_(services.space),
+        files_(services.files),
+        printer_(services.printer) {}
 
-  textio::StringSpace& Space() { return frame_.space(); }
+  textio::StringSpace& Space() { return space_; }
 
   // Screen and printing.
-  void ClearScreen(CallSite site = CallSite::current());
+  void ClearScreen(CallSite site = std::source_location::current());
   void PrintItem(textio::Channel channel, std::string_view text, textio::Separator separator,
-                 CallSite site = CallSite::current());
+                 CallSite site = std::source_location::current());
 
   // Files.
-  void OpenForInput(std::string_view name, int number, CallSite site = CallSite::current());
-  void OpenForOutput(std::string_view name, int number, CallSite site = CallSite::current());
-  void ReadItem(int number, textio::Text& target, CallSite site = CallSite::current());
-  void CloseFiles(std::initializer_list<int> numbers, CallSite site = CallSite::current());
+  void OpenForInput(std::string_view name, int number,
+                    CallSite site = std::source_location::current());
+  void OpenForOutput(std::string_view name, int number,
+                     CallSite site = std::source_location::current());
+  void ReadItem(int number, textio::Text& target, CallSite site = std::source_location::current());
+  void CloseFiles(std::initializer_list<int> numbers,
+                  CallSite site = std::source_location::current());
 
-  // Texts. Positions count from 1, as the conversion counts them.
-  // target := the characters of source from position start to its end.
+  // Texts; see textio/text_operations.h.
   void AssignFrom(textio::Text& target, const textio::Text& source, std::size_t start,
-                  CallSite site = CallSite::current());
-  // target := the first count characters of source; a negative count is error 5.
+                  CallSite site = std::source_location::current());
   void AssignLeft(textio::Text& target, const textio::Text& source, long count,
-                  CallSite site = CallSite::current());
-  // Overwrites target in place from position start on, never past its end; a start below 1 is
-  // error 5.
+                  CallSite site = std::source_location::current());
   void Overwrite(textio::Text& target, long start, std::string_view bytes,
-                 CallSite site = CallSite::current());
+                 CallSite site = std::source_location::current());
   void Assign(textio::Text& target, const textio::Text& source,
-              CallSite site = CallSite::current());
-  // target := source less its leading and then its trailing spaces.
+              CallSite site = std::source_location::current());
   void AssignTrimmed(textio::Text& target, const textio::Text& source,
-                     CallSite site = CallSite::current());
-  void Append(textio::Text& target, std::string_view bytes, CallSite site = CallSite::current());
-  // The parts joined into one new text; past 32,767 characters error 5.
+                     CallSite site = std::source_location::current());
+  void Append(textio::Text& target, std::string_view bytes,
+              CallSite site = std::source_location::current());
   textio::Text Join(std::initializer_list<std::string_view> parts,
-                    CallSite site = CallSite::current());
+                    CallSite site = std::source_location::current());
   bool Contains(const textio::Text& text, std::string_view pattern,
-                CallSite site = CallSite::current());
+                CallSite site = std::source_location::current());
 
   // The normal end; never returns.
-  [[noreturn]] void EndProgram(CallSite site = CallSite::current());
+  [[noreturn]] void EndProgram(CallSite site = std::source_location::current());
 
  private:
-  void Enter(const CallSite& site) { frame_.EnterService(PositionOf(site)); }
+  void Enter(CallSite site) { calls_.Enter(site.Position()); }
 
-  runtime::Frame& frame_;
+  runtime::ServiceCalls& calls_;
+  textio::StringSpace& space_;
+  textio::TextFiles& files_;
+  textio::Printer& printer_;
 };
 
 }  // namespace kavronel::generator

@@ -18,7 +18,7 @@ inline char RaisedDosCharacter(char character) {
                                               : character;
 }
 
-class DosComponent {
+class DosComponent final {
  public:
   enum class Outcome {
     kTaken,    // the character (and any '.' put in before it) was appended

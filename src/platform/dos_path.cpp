@@ -40,4 +40,16 @@ std::optional<DosPath> SplitFullName(std::string_view fullName) {
   return path;
 }
 
+void EntryChoice::Consider(std::string_view hostName) {
+  if (settled_) return;
+  if (hostName == component_) {
+    chosen_ = std::string(hostName);
+    settled_ = true;
+    return;
+  }
+  if ((!chosen_ || hostName < *chosen_) && DosFormOf(hostName) == component_) {
+    chosen_ = std::string(hostName);
+  }
+}
+
 }  // namespace kavronel::platform

@@ -1,4 +1,6 @@
-// A full DOS name taken apart into its drive and components, the same on every host.
+// A full DOS name taken apart, and the rule by which one of its components names an entry of a
+// host directory. Every host resolves names with these; only the reading of directories is its
+// own.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +20,23 @@ struct DosPath {
 // None unless the name is a drive, a colon and an absolute path whose components are each
 // already in their 8.3 form, none empty, ".", "..", or holding a wildcard.
 std::optional<DosPath> SplitFullName(std::string_view fullName);
+
+// The host entry that a DOS component names, chosen among a directory's entries as they are
+// read: an entry whose own DOS form is the component; the byte-for-byte equal one wins, else the
+// first in byte order.
+class EntryChoice final {
+ public:
+  explicit EntryChoice(std::string_view component) : component_(component) {}
+
+  void Consider(std::string_view hostName);
+  // The byte-for-byte equal entry was seen: no later entry can win.
+  bool Settled() const { return settled_; }
+  const std::optional<std::string>& Chosen() const { return chosen_; }
+
+ private:
+  std::string component_;
+  std::optional<std::string> chosen_;
+  bool settled_ = false;
+};
 
 }  // namespace kavronel::platform

@@ -9,10 +9,6 @@
 namespace kavronel::runtime {
 namespace {
 
-// Thrown by every end that is not a run-time error (EndProgram, FatalFault, a system too old);
-// caught only by Frame::Run, which then runs EndOfRun.
-struct RunEnded {};
-
 // The oldest system the program runs on, and the one below which it returns at once.
 constexpr platform::SystemVersion kRequiredVersion{2, 10};
 constexpr platform::SystemVersion kOldestVersion{2, 0};
@@ -28,7 +24,7 @@ static_assert(textio::kFixedDataBytes + textio::kStackBytes < textio::kDataSegme
 std::string Hex4(std::uint16_t value) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(4, '0');
-  for (int i = 3; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xF];
+  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = kDigits[value & 0xF];
   return text;
 }
 
@@ -88,12 +84,6 @@ void Frame::EchoNo87() {
   if (first == std::string::npos) return;
   console_.WriteStandardOutput(std::string_view(*value).substr(first));
   console_.WriteStandardOutput("\r\n");
-}
-
-void Frame::EndProgram() {
-  state_.pendingError = 0;
-  files_.CloseAllFiles();
-  throw RunEnded{};
 }
 
 void Frame::FatalFault(int code) {

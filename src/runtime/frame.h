@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "runtime/conversion.h"
 #include "runtime/run_state.h"
+#include "runtime/service_calls.h"
 #include "textio/print.h"
 #include "textio/run_time_error.h"
 #include "textio/text.h"
@@ -17,7 +18,7 @@
 
 namespace kavronel::runtime {
 
-class Frame {
+class Frame final {
  public:
   Frame(platform::Dos& dos, platform::Video& video, platform::Console& console);
   Frame(const Frame&) = delete;
@@ -27,19 +28,11 @@ class Frame {
   int Run(Conversion& conversion);
 
   // The services the conversion drives.
+  ConversionServices services() { return {calls_, space_, files_, printer_}; }
   textio::StringSpace& space() { return space_; }
   textio::TextFiles& files() { return files_; }
   textio::Printer& printer() { return printer_; }
-
-  // A service call of the conversion at this position begins; a failure inside it is reported
-  // at that position. A division fault caught since the last call is raised here.
-  // Inline, as the conversion makes one call per character of a name.
-  void EnterService(std::uint16_t position) {
-    state_.serviceCall = position;
-    if (console_.TakeDivisionFault()) textio::RaiseError(textio::kDivisionByZero);
-  }
-  // The normal end: every file closed, nothing written, exit status 0.
-  [[noreturn]] void EndProgram();
+  ServiceCalls& calls() { return calls_; }
 
   const RunState& state() const { return state_; }
 
@@ -63,6 +56,7 @@ class Frame {
   textio::TextFiles files_;
   textio::Printer printer_;
   RunState state_;
+  ServiceCalls calls_{state_, console_, files_};
   bool consoleSetUp_ = false;
 };
 

@@ -4,16 +4,28 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "textio/file_record.h"
 
 namespace kavronel::textio {
 
-// What the critical-error handler raises for a critical answer.
-std::uint16_t CriticalErrorNumber(platform::Dos& dos, platform::DosAnswer answer);
+// What the failing call was doing: one DOS answer means different errors for different calls.
+enum class FileCall {
+  kOpenForInput,
+  kOpenForOutput,
+  kCreate,
+  kReopenCreated,      // the open of a file just created
+  kDeviceInformation,  // asking for or setting a handle's device information
+  kDiskTransfer,       // read, write, seek or close of a disk file
+  kDeviceTransfer,     // the same on a character device
+  kDriveQuery,         // the current drive or directory, for a file name
+};
 
-// Access denied: 70 for a sharing or lock violation, else 75.
-std::uint16_t AccessDeniedNumber(platform::Dos& dos);
+// The run-time error for a failed or critical answer of a call. A critical answer is what the
+// critical-error handler raises for it, whatever the call.
+std::uint16_t FileErrorNumber(platform::Dos& dos, platform::DosAnswer answer, FileCall call);
 
-// A failed or critical read, write, seek or close of an open file.
-std::uint16_t FileErrorNumber(platform::Dos& dos, platform::DosAnswer answer, bool characterDevice);
+inline FileCall TransferCall(const FileRecord& record) {
+  return record.characterDevice ? FileCall::kDeviceTransfer : FileCall::kDiskTransfer;
+}
 
 }  // namespace kavronel::textio

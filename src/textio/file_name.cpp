@@ -43,15 +43,12 @@ std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
 }
 
 void Check(platform::Dos& dos, platform::DosAnswer answer) {
-  if (answer.status == platform::DosStatus::kCritical) {
-    RaiseError(CriticalErrorNumber(dos, answer));
-  }
-  if (!answer.ok()) RaiseError(kDeviceUnavailable);
+  if (!answer.ok()) RaiseError(FileErrorNumber(dos, answer, FileCall::kDriveQuery));
 }
 
 // The full name grows a character at a time. A component is appended when it ends; a "."
 // component goes away again, and a ".." takes the directory before it along.
-class FullName {
+class FullName final {
  public:
   explicit FullName(std::string start) : text_(std::move(start)) {}
 

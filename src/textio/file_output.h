@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "textio/file_record.h"
-#include "textio/print_channel.h"
+#include "textio/output.h"
 #include "textio/text_files.h"
 
 namespace kavronel::textio {
 
-class FileOutput : public PrintChannel {
+class FileOutput final : public Output {
  public:
   FileOutput(TextFiles& files, FileRecord& record) : files_(files), record_(record) {}
 

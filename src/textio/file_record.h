@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "textio/output.h"
+
 namespace kavronel::textio {
 
 inline constexpr int kDiskBufferSize = 512;
-inline constexpr std::uint8_t kNoWidthLimit = 255;
 
 enum class FileMode { kInput, kOutput };
 

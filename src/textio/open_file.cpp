@@ -13,10 +13,6 @@ namespace {
 using platform::DosAnswer;
 using platform::DosStatus;
 
-void RaiseIfCritical(platform::Dos& dos, DosAnswer answer) {
-  if (answer.status == DosStatus::kCritical) RaiseError(CriticalErrorNumber(dos, answer));
-}
-
 // A full name keeps its separators as written, but '\' and '/' name the same directories, so a
 // file open for writing must not be reached again through a spelling with the other separator.
 bool SameFile(std::string_view a, std::string_view b) {
@@ -74,43 +70,24 @@ std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) 
       dos_.Open(fullName, mode == FileMode::kInput ? platform::DosAccess::kReadOnly
                                                    : platform::DosAccess::kWriteOnly);
   if (opened.ok()) return opened.value;
-  RaiseIfCritical(dos_, opened);
-  switch (opened.value) {
-    case platform::kDosPathNotFound:
-      RaiseError(kPathNotFound);
-    case platform::kDosTooManyOpenFiles:
-      RaiseError(kTooManyFiles);
-    case platform::kDosAccessDenied:
-      RaiseError(AccessDeniedNumber(dos_));
-    case platform::kDosFileNotFound:
-      if (mode == FileMode::kOutput) return CreateAndOpen(fullName);
-      RaiseError(kFileNotFound);
-    default:
-      RaiseError(mode == FileMode::kInput ? kFileNotFound : kTooManyFiles);
+  if (mode == FileMode::kOutput && opened.status == DosStatus::kFailed &&
+      opened.value == platform::kDosFileNotFound) {
+    return CreateAndOpen(fullName);
   }
+  RaiseError(FileErrorNumber(
+      dos_, opened, mode == FileMode::kInput ? FileCall::kOpenForInput : FileCall::kOpenForOutput));
 }
 
 // A missing output file is created, and then opened like an existing one.
 std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
   DosAnswer created = dos_.Create(fullName);
-  if (!created.ok()) {
-    RaiseIfCritical(dos_, created);
-    if (created.value == platform::kDosAccessDenied) {
-      std::optional<std::uint16_t> extendedError = dos_.ExtendedError();
-      RaiseError(!extendedError || extendedError == platform::kDosNoDirectoryEntry
-                     ? kTooManyFiles
-                     : kPathFileAccessError);
-    }
-    RaiseError(created.value == platform::kDosFileNotFound ? kFileNotFound : kTooManyFiles);
-  }
+  if (!created.ok()) RaiseError(FileErrorNumber(dos_, created, FileCall::kCreate));
   DosAnswer closed = dos_.Close(created.value);
-  if (!closed.ok()) RaiseError(FileErrorNumber(dos_, closed, false));
+  if (!closed.ok()) RaiseError(FileErrorNumber(dos_, closed, FileCall::kDiskTransfer));
 
   DosAnswer reopened = dos_.Open(fullName, platform::DosAccess::kWriteOnly);
   if (reopened.ok()) return reopened.value;
-  RaiseIfCritical(dos_, reopened);
-  if (reopened.value == platform::kDosAccessDenied) RaiseError(AccessDeniedNumber(dos_));
-  RaiseError(reopened.value == platform::kDosFileNotFound ? kFileNotFound : kTooManyFiles);
+  RaiseError(FileErrorNumber(dos_, reopened, FileCall::kReopenCreated));
 }
 
 // A character device is read and written a byte at a time, in raw mode.
@@ -126,9 +103,7 @@ void TextFiles::TakeDeviceInformation(FileRecord& record) {
   }
   if (information.ok()) return;
   // The record never joins the table; its handle goes back before the error is raised.
-  std::uint16_t number = information.status == DosStatus::kCritical
-                             ? CriticalErrorNumber(dos_, information)
-                             : kDeviceIoError;
+  std::uint16_t number = FileErrorNumber(dos_, information, FileCall::kDeviceInformation);
   dos_.Close(record.handle);
   RaiseError(number);
 }

@@ -8,23 +8,38 @@
 namespace kavronel::textio {
 namespace {
 
+// Whether length columns fit on the rest of the line; when they do not and the line holds
+// anything, a line end is written.
+bool FitTest(Output& output, std::size_t length) {
+  int width = output.Width();
+  if (width == kNoWidthLimit) return true;
+  int column = output.Column();
+  constexpr std::size_t kLongestFit = 255;
+  if (length <= kLongestFit && column <= width &&
+      static_cast<std::size_t>(width - column) >= length) {
+    return true;
+  }
+  if (column > 0) output.EndLine();
+  return false;
+}
+
 // The text whole, after a line end when it does not fit on the rest of the line, then the
 // separator.
-void LayOut(PrintChannel& channel, std::string_view text, Separator separator) {
-  FitTest(channel, text.size());
-  channel.Write(text);
+void LayOut(Output& output, std::string_view text, Separator separator) {
+  FitTest(output, text.size());
+  output.Write(text);
   switch (separator) {
     case Separator::kJoined:
       break;
     case Separator::kNextZone: {
-      int spaces = kPrintZoneWidth - channel.Column() % kPrintZoneWidth;
-      if (FitTest(channel, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
-        channel.Write(std::string(static_cast<std::size_t>(spaces), ' '));
+      int spaces = kPrintZoneWidth - output.Column() % kPrintZoneWidth;
+      if (FitTest(output, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
+        output.Write(std::string(static_cast<std::size_t>(spaces), ' '));
       }
       break;
     }
     case Separator::kEndOfLine:
-      channel.EndLine();
+      output.EndLine();
       break;
   }
 }

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/video.h"
-#include "textio/print_channel.h"
+#include "textio/output.h"
 #include "textio/screen_output.h"
 #include "textio/stream_output.h"
 #include "textio/text_files.h"
@@ -17,7 +17,7 @@ namespace kavronel::textio {
 enum class Separator { kJoined, kNextZone, kEndOfLine };
 
 // The console, or a file number (any int: numbers outside 1..255 are refused when printing).
-class Channel {
+class Channel final {
  public:
   static Channel Console() { return Channel(true, 0); }
   static Channel File(int number) { return Channel(false, number); }
@@ -30,7 +30,7 @@ class Channel {
   int number_;
 };
 
-class Printer {
+class Printer final {
  public:
   Printer(platform::Video& video, platform::Console& console, TextFiles& files);
   Printer(const Printer&) = delete;

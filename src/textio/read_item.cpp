@@ -23,7 +23,7 @@ constexpr std::size_t kMaxItemLength = kMaxTextLength - 1;
 
 // Gathers an item's bytes in pieces; each full piece joins the text, and claims its string
 // space, in one step.
-class ItemCollector {
+class ItemCollector final {
  public:
   explicit ItemCollector(StringSpace& space) : text_(space) {}
 
@@ -103,7 +103,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
     std::span<std::uint8_t> buffer(record.buffer.data(),
                                    static_cast<std::size_t>(record.bufferSize));
     platform::DosAnswer read = dos_.Read(record.handle, buffer);
-    if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, record.characterDevice));
+    if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, TransferCall(record)));
     if (read.value == 0) {
       record.endOfData = true;
       return std::nullopt;

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "platform/video.h"
-#include "textio/print_channel.h"
+#include "textio/output.h"
 
 namespace kavronel::textio {
 
-class ScreenOutput : public PrintChannel {
+class ScreenOutput final : public Output {
  public:
   explicit ScreenOutput(platform::Video& video) : video_(video) {}
 

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "textio/print_channel.h"
+#include "textio/output.h"
 
 namespace kavronel::textio {
 
-class StreamOutput : public PrintChannel {
+class StreamOutput final : public Output {
  public:
   explicit StreamOutput(platform::Console& console) : console_(console) {}
 

@@ -18,7 +18,7 @@ inline constexpr std::size_t kFixedDataBytes = 2048;
 inline constexpr std::size_t kStringSpaceBytes = kDataSegmentBytes - kStackBytes - kFixedDataBytes;
 
 // Keeps count of the bytes that texts hold; a claim past the capacity is error 14.
-class StringSpace {
+class StringSpace final {
  public:
   explicit StringSpace(std::size_t capacity = kStringSpaceBytes) : capacity_(capacity) {}
   StringSpace(const StringSpace&) = delete;
@@ -34,7 +34,7 @@ class StringSpace {
   std::size_t used_ = 0;
 };
 
-class Text {
+class Text final {
  public:
   explicit Text(StringSpace& space) : space_(&space) {}
   Text(StringSpace& space, std::string_view bytes);  // raises 5 or 14
@@ -69,7 +69,7 @@ class Text {
 };
 
 // A text variable of fixed length one: always exactly one byte.
-class CharacterCell {
+class CharacterCell final {
  public:
   void Store(std::string_view text) { byte_ = text.empty() ? ' ' : text.front(); }
   std::string_view View() const { return {&byte_, 1}; }

@@ -25,7 +25,7 @@ struct NormalisedName {
 };
 NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name);
 
-class TextFiles {
+class TextFiles final {
  public:
   TextFiles(platform::Dos& dos, StringSpace& space) : dos_(dos), space_(space) {}
   TextFiles(const TextFiles&) = delete;
@@ -47,11 +47,6 @@ class TextFiles {
   // Writes bytes straight to the file, past the buffer.
   void WriteDirect(FileRecord& record, std::span<const std::uint8_t> bytes);
 
-  // Buffered input: the next byte of an input record, or none at the end of its data.
-  std::optional<std::uint8_t> NextByte(FileRecord& record);
-  // The byte just taken by NextByte is taken again next time.
-  void PushBackByte(FileRecord& record);
-
  private:
   // How far a failing call is into closing its file: a failure while closing gives the record
   // up before the error is raised.
@@ -61,6 +56,11 @@ class TextFiles {
   std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
   std::uint16_t CreateAndOpen(const std::string& fullName);
   void TakeDeviceInformation(FileRecord& record);
+
+  // Buffered input: the next byte of an input record, or none at the end of its data.
+  std::optional<std::uint8_t> NextByte(FileRecord& record);
+  // The byte just taken by NextByte is taken again next time.
+  void PushBackByte(FileRecord& record);
 
   void Flush(FileRecord& record, Stage stage);
   void Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage);

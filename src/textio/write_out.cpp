@@ -34,7 +34,7 @@ void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, S
 
 void TextFiles::RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage) {
   // The extended error belongs to the failed call, so it is asked for before any close.
-  std::uint16_t number = FileErrorNumber(dos_, answer, record.characterDevice);
+  std::uint16_t number = FileErrorNumber(dos_, answer, TransferCall(record));
   if (stage == Stage::kOrdinary) RaiseError(number);
   GiveUp(record, number, stage);
 }

@@ -12,7 +12,7 @@
 #include "support/temp_drive.h"
 #include "support/windows_run.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 using namespace std::chrono_literals;
@@ -53,7 +53,7 @@ const ScreenCase kScreenCases[] = {
 
 class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
  protected:
-  static std::vector<std::string> RowsOf(const fake::VtermScreen& vterm) {
+  static std::vector<std::string> RowsOf(const VtermScreen& vterm) {
     std::vector<std::string> rows;
     for (int row = 1; row <= PtyRun::kRows; ++row) {
       std::string text = vterm.TrimmedRowText(row);
@@ -71,14 +71,14 @@ class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
     const TempDrive drive('X');
     std::filesystem::create_directories(drive.PathOf("Temp"));
     std::filesystem::create_directories(drive.PathOf("LIBS"));
-    if (c.listing) PutListing(drive, *c.listing);
+    if (c.listing) drive.Put(kListingPath, *c.listing);
     RunOptions options{drive.Root(), {}, std::nullopt};
     if (windows) options = *UnderWine(options);
     PtyRun run(options, c.inputFromDevNull);
     Screen screen;
     if (!c.inputFromDevNull && !c.listing) {
       const bool prompted = run.WaitFor(
-          [](const fake::VtermScreen& s) {
+          [](const VtermScreen& s) {
             for (int row = 1; row <= PtyRun::kRows; ++row) {
               if (s.TrimmedRowText(row) == "Hit any key to return to system") return true;
             }
@@ -111,7 +111,7 @@ TEST_P(BothHostsScreen, SameFinalScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BothHostsScreen, ::testing::ValuesIn(kScreenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -14,7 +14,7 @@
 #include "support/temp_drive.h"
 #include "support/windows_run.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 namespace {
 
 // Everything a run leaves: its status, its output with the code base blanked, and the files of
@@ -65,9 +65,9 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 const std::string kLines =
     DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
 const std::string kAttribute = "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n";
-const std::string kShown = "C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX\r\n";
+const std::string kShown(kModuleLine);
 
-std::string Declaration(std::string_view name, std::string_view library = "C:\\LIBS\\MATHX.DLL") {
+std::string DeclarationIn(std::string_view library, std::string_view name) {
   return "Declare Sub " + std::string(name) + " Lib \"" + std::string(library) + "\" (ByVal X)\r\n";
 }
 
@@ -76,7 +76,7 @@ std::string Report(std::string_view text) {
 }
 
 // The listing on drive C, and the module's directory.
-std::function<void(const TempDrive&, const TempDrive&)> Listing(
+std::function<void(const TempDrive&, const TempDrive&)> OnDrive(
     std::string listing, std::string listingPath = "Temp/Temp.EXP",
     std::string moduleDirectory = "LIBS") {
   return [=](const TempDrive& c, const TempDrive&) {
@@ -119,28 +119,28 @@ std::string ManyDeclared(int count) {
 
 const Case kCases[] = {
     {"CompleteRun",
-     Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
      {},
      0,
      kShown + "AddNumbers    MulNumbers    ",
      {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}}},
     {"NamesMatchWhateverTheirCase",
-     Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL"), "temp/TEMP.exp", "libs"),
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"), "temp/TEMP.exp", "libs"),
      {},
      0,
      kShown + "AddNumbers    MulNumbers    ",
      {{"libs/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}}},
     {"LongHostNamesMatchTheirCut",
-     Listing(Exports("Exports from C:\\PROGRAM .FIL\\MATHX.DLL"), "Temp/Temp.EXP", "Program Files"),
+     OnDrive(Exports("Exports from C:\\PROGRAM .FIL\\MATHX.DLL"), "Temp/Temp.EXP", "Program Files"),
      {},
      0,
      "C:\\PROGRAM .FIL\\MATHX.BAS = C:\\PROGRAM .FIL\\MATHX\r\nAddNumbers    MulNumbers    ",
      {{"Program Files/MATHX.BAS", "Attribute VB_Name = \"C:\\PROGRAM .FIL\\MATHX\"\r\n" +
-                                      Declaration("AddNumbers", "C:\\PROGRAM .FIL\\MATHX.DLL") +
-                                      Declaration("MulNumbers", "C:\\PROGRAM .FIL\\MATHX.DLL")}}},
+                                      DeclarationIn("C:\\PROGRAM .FIL\\MATHX.DLL", "AddNumbers") +
+                                      DeclarationIn("C:\\PROGRAM .FIL\\MATHX.DLL", "MulNumbers")}}},
     {"ExistingModuleOfTheSameNameIsOverwritten",
      [](const TempDrive& c, const TempDrive& d) {
-       Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
+       OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
        c.Put("LIBS/mathx.bas", std::string(300, 'x'));
      },
      {},
@@ -148,23 +148,23 @@ const Case kCases[] = {
      kShown + "AddNumbers    MulNumbers    ",
      {{"LIBS/mathx.bas", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}}},
     {"WindowsDeviceNamesAreFiles",
-     Listing(Exports("Exports from C:\\LIBS\\AUX.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\AUX.DLL")),
      {},
      0,
      "C:\\LIBS\\AUX.BAS = C:\\LIBS\\AUX\r\nAddNumbers    MulNumbers    ",
      {{"LIBS/AUX.BAS", "Attribute VB_Name = \"C:\\LIBS\\AUX\"\r\n" +
-                           Declaration("AddNumbers", "C:\\LIBS\\AUX.DLL") +
-                           Declaration("MulNumbers", "C:\\LIBS\\AUX.DLL")}}},
+                           DeclarationIn("C:\\LIBS\\AUX.DLL", "AddNumbers") +
+                           DeclarationIn("C:\\LIBS\\AUX.DLL", "MulNumbers")}}},
     {"PortNamesAreFiles",
-     Listing(Exports("Exports from C:\\LIBS\\COM1.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\COM1.DLL")),
      {},
      0,
      "C:\\LIBS\\COM1.BAS = C:\\LIBS\\COM1\r\nAddNumbers    MulNumbers    ",
      {{"LIBS/COM1.BAS", "Attribute VB_Name = \"C:\\LIBS\\COM1\"\r\n" +
-                            Declaration("AddNumbers", "C:\\LIBS\\COM1.DLL") +
-                            Declaration("MulNumbers", "C:\\LIBS\\COM1.DLL")}}},
+                            DeclarationIn("C:\\LIBS\\COM1.DLL", "AddNumbers") +
+                            DeclarationIn("C:\\LIBS\\COM1.DLL", "MulNumbers")}}},
     {"NulSwallowsTheModule",
-     Listing(Exports("Exports from C:\\LIBS\\NUL.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\NUL.DLL")),
      {},
      0,
      "C:\\LIBS\\NUL.BAS = C:\\LIBS\\NUL\r\nAddNumbers    MulNumbers    ",
@@ -178,23 +178,23 @@ const Case kCases[] = {
      0,
      "D:\\OUT\\MATHX.BAS = D:\\OUT\\MATHX\r\nAddNumbers    MulNumbers    ",
      {{"D:OUT/MATHX.BAS", "Attribute VB_Name = \"D:\\OUT\\MATHX\"\r\n" +
-                              Declaration("AddNumbers", "D:\\OUT\\MATHX.DLL") +
-                              Declaration("MulNumbers", "D:\\OUT\\MATHX.DLL")}}},
+                              DeclarationIn("D:\\OUT\\MATHX.DLL", "AddNumbers") +
+                              DeclarationIn("D:\\OUT\\MATHX.DLL", "MulNumbers")}}},
     {"BytesPassUnchanged",
-     Listing(kLines + DosLines({"1 0 Caf\x82\x01\x1b[2J", "2 1 \xb0\xdb\xff", ""})),
+     OnDrive(kLines + DosLines({"1 0 Caf\x82\x01\x1b[2J", "2 1 \xb0\xdb\xff", ""})),
      {},
      0,
      kShown + "Caf\x82\x01\x1b[2J     \xb0\xdb\xff           ",
      {{"LIBS/MATHX.BAS",
        kAttribute + Declaration("Caf\x82\x01\x1b[2J") + Declaration("\xb0\xdb\xff")}}},
     {"ManyExportsFillTheLines",
-     Listing(ManyExports(300)),
+     OnDrive(ManyExports(300)),
      {},
      0,
      ManyShown(300),
      {{"LIBS/MATHX.BAS", ManyDeclared(300)}}},
     {"No87IsEchoedFirst",
-     Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
      {{"NO87", "  Coprocessor \x82"}},
      0,
      "Coprocessor \x82\r\n" + kShown + "AddNumbers    MulNumbers    ",
@@ -214,38 +214,38 @@ const Case kCases[] = {
      Report("Path not found"),
      {}},
     {"MissingModuleDirectory",
-     Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL"), "Temp/Temp.EXP", ""),
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"), "Temp/Temp.EXP", ""),
      {},
      255,
      kShown + Report("Path not found"),
      {}},
     {"ListingWithoutItsEnd",
-     Listing(kLines + DosLines({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"})),
+     OnDrive(kLines + DosLines({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"})),
      {},
      255,
      kShown + "AddNumbers    MulNumbers    " + Report("Input past end of file"),
      {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}}},
     {"Item2TooShort",
-     Listing(DosLines({"x", "Exports from ABC", "hint", "", ""})),
+     OnDrive(DosLines({"x", "Exports from ABC", "hint", "", ""})),
      {},
      255,
      Report("Illegal function call"),
      {}},
     {"BadModuleName",
-     Listing(Exports("Exports from C:\\LIBS\\LONGFILENAME.DLL")),
+     OnDrive(Exports("Exports from C:\\LIBS\\LONGFILENAME.DLL")),
      {},
      255,
      "C:\\LIBS\\LONGFILENAME.BAS = C:\\LIBS\\LONGFILENAME\r\n" + Report("Bad file name"),
      {}},
     {"UnsetDrive",
-     Listing(Exports("Exports from Q:\\LIBS\\MATHX.DLL")),
+     OnDrive(Exports("Exports from Q:\\LIBS\\MATHX.DLL")),
      {},
      255,
      "Q:\\LIBS\\MATHX.BAS = Q:\\LIBS\\MATHX\r\n" + Report("Device unavailable"),
      {}},
     {"ReadOnlyModule",
      [](const TempDrive& c, const TempDrive& d) {
-       Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
+       OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
        c.Put("LIBS/MATHX.BAS", "kept");
        chmod(c.PathOf("LIBS/MATHX.BAS").c_str(), 0444);
      },
@@ -255,7 +255,7 @@ const Case kCases[] = {
      {}},
     {"ModuleIsADirectory",
      [](const TempDrive& c, const TempDrive& d) {
-       Listing(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
+       OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
        std::filesystem::create_directories(c.PathOf("LIBS/MATHX.BAS"));
      },
      {},
@@ -306,7 +306,7 @@ TEST_P(BothHosts, SameRunSameResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BothHosts, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 class FakeConsole : public platform::Console {
  public:
@@ -57,4 +57,4 @@ class FakeConsole : public platform::Console {
   std::string outputAtKey;  // what standard output held when the key was read
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

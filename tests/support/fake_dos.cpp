@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 using platform::DosAccess;
 using platform::DosAnswer;
@@ -49,22 +49,22 @@ std::optional<std::string> FakeDos::Contents(const std::string& fullName) const 
   return entry->second.bytes;
 }
 
-void FakeDos::FailCall(std::size_t index, DosAnswer answer,
-                       std::optional<std::uint16_t> extendedError) {
-  faults_[index] = Fault{answer, extendedError};
+void FakeDos::FailCall(Nth call, DosAnswer answer, std::optional<std::uint16_t> extendedError) {
+  faults_[{call.kind, call.occurrence}] = Fault{answer, extendedError};
 }
 
-void FakeDos::ShortenWrite(std::size_t index, std::uint16_t missing) {
-  shortWrites_[index] = missing;
+void FakeDos::ShortenWrite(std::size_t write, std::uint16_t missing) {
+  shortWrites_[write] = missing;
 }
 
 std::size_t FakeDos::CountOf(Call kind) const {
-  return static_cast<std::size_t>(std::count(log_.begin(), log_.end(), kind));
+  auto count = counts_.find(kind);
+  return count == counts_.end() ? 0 : count->second;
 }
 
 std::optional<FakeDos::Fault> FakeDos::Begin(Call kind) {
   log_.push_back(kind);
-  auto fault = faults_.find(log_.size() - 1);
+  auto fault = faults_.find({kind, ++counts_[kind]});
   if (fault == faults_.end()) return std::nullopt;
   if (!fault->second.answer.ok()) extendedError_ = fault->second.extendedError;
   return fault->second;
@@ -139,7 +139,7 @@ DosAnswer FakeDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
     return DosAnswer::Ok();
   }
   std::size_t count = bytes.size();
-  if (auto missing = shortWrites_.find(log_.size() - 1); missing != shortWrites_.end()) {
+  if (auto missing = shortWrites_.find(CountOf(Call::kWrite)); missing != shortWrites_.end()) {
     count -= std::min<std::size_t>(count, missing->second);
   }
   if (entry.bytes.size() < open->position + count) entry.bytes.resize(open->position + count);
@@ -201,4 +201,25 @@ std::optional<std::uint16_t> FakeDos::ExtendedError() {
 
 void FakeDos::DiskReset() { Begin(Call::kDiskReset); }
 
-}  // namespace kavronel::fake
+std::ostream& operator<<(std::ostream& out, FakeDos::Call kind) {
+  static constexpr const char* kNames[FakeDos::kCallKinds] = {"Create",
+                                                              "Open",
+                                                              "Close",
+                                                              "Read",
+                                                              "Write",
+                                                              "SeekToEnd",
+                                                              "GetDeviceInformation",
+                                                              "SetDeviceInformation",
+                                                              "CurrentDrive",
+                                                              "FreeSpace",
+                                                              "CurrentDirectory",
+                                                              "ExtendedError",
+                                                              "DiskReset"};
+  return out << kNames[static_cast<int>(kind)];
+}
+
+std::ostream& operator<<(std::ostream& out, const FakeDos::Nth& call) {
+  return out << call.kind << " #" << call.occurrence;
+}
+
+}  // namespace kavronel::support

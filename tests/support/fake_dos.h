@@ -1,20 +1,23 @@
 // An in-memory stand-in for the platform's file services. Files live in a map from full name to
-// bytes; every call is numbered across all methods and logged, and any call can be answered
-// with a chosen failure, so that each error path of the text-file services can be reached.
+// bytes; every call is logged, and any call, named by its kind and its occurrence ("the 3rd
+// write"), can be answered with a chosen failure, so that each error path of the text-file
+// services can be reached.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 class FakeDos : public platform::Dos {
  public:
@@ -33,6 +36,13 @@ class FakeDos : public platform::Dos {
     kExtendedError,
     kDiskReset,
   };
+  static constexpr int kCallKinds = static_cast<int>(Call::kDiskReset) + 1;
+
+  // One call: the occurrence-th (from 1) of its kind since the fake was made.
+  struct Nth {
+    Call kind;
+    std::size_t occurrence;
+  };
 
   // Drive C: with its root directory; C: is the current and the only valid drive.
   FakeDos();
@@ -47,12 +57,15 @@ class FakeDos : public platform::Dos {
   void SetCurrentDirectory(std::uint8_t drive, std::string directory);
   std::optional<std::string> Contents(const std::string& fullName) const;
 
-  // Answers call number index (counted from 0 over all calls) with answer, and leaves
-  // extendedError as the extended error. An injected ExtendedError call gives extendedError.
-  void FailCall(std::size_t index, platform::DosAnswer answer,
+  // Answers that call with answer, leaving extendedError as the extended error; an injected
+  // ExtendedError call gives extendedError. So "the 3rd write fails with critical error 0Ch":
+  // FailCall({Call::kWrite, 3}, DosAnswer::Critical(kCriticalGeneralFailure, true)).
+  void FailCall(Nth call, platform::DosAnswer answer,
                 std::optional<std::uint16_t> extendedError = std::nullopt);
-  // Makes call number index, when it is a write, write missing bytes fewer than asked.
-  void ShortenWrite(std::size_t index, std::uint16_t missing);
+  // Makes the write-th write (from 1) write missing bytes fewer than asked.
+  void ShortenWrite(std::size_t write, std::uint16_t missing);
+  // The next call of that kind from now on.
+  Nth Next(Call kind) const { return {kind, CountOf(kind) + 1}; }
 
   const std::vector<Call>& Log() const { return log_; }
   std::size_t CountOf(Call kind) const;
@@ -100,9 +113,14 @@ class FakeDos : public platform::Dos {
   std::map<std::uint16_t, OpenFile> handles_;
   std::uint16_t nextHandle_ = 5;
   std::optional<std::uint16_t> extendedError_;
-  std::map<std::size_t, Fault> faults_;
-  std::map<std::size_t, std::uint16_t> shortWrites_;
+  std::map<std::pair<Call, std::size_t>, Fault> faults_;
+  std::map<std::size_t, std::uint16_t> shortWrites_;  // by the occurrence of the write
+  std::map<Call, std::size_t> counts_;
   std::vector<Call> log_;
 };
 
-}  // namespace kavronel::fake
+// For the messages of failed checks: "Write", "Write #3".
+std::ostream& operator<<(std::ostream& out, FakeDos::Call kind);
+std::ostream& operator<<(std::ostream& out, const FakeDos::Nth& call);
+
+}  // namespace kavronel::support

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 FakeVideo::FakeVideo(int columns, int rows, platform::ScreenPosition start)
     : cursor(start), columns_(columns), rows_(rows) {
@@ -46,4 +46,4 @@ void FakeVideo::FillRow(int row, char byte) {
   rowsText_.at(static_cast<std::size_t>(row - 1)).assign(static_cast<std::size_t>(columns_), byte);
 }
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

@@ -7,7 +7,7 @@
 
 #include "platform/video.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 class FakeVideo : public platform::Video {
  public:
@@ -49,4 +49,4 @@ class FakeVideo : public platform::Video {
   std::vector<std::string> rowsText_;  // index 0 is row 1
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

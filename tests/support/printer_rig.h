@@ -1,18 +1,24 @@
-// A printer on fake platform services: the screen, standard output and the files of one test.
+// A printer on fake platform services: the screen (a fake one unless the test names another),
+// standard output and the files of one test.
 #pragma once
+
+#include <utility>
 
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
 #include "textio/print.h"
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
+template <class Screen = FakeVideo>
 struct PrinterRig {
-  explicit PrinterRig(int columns = 80, int rows = 25, platform::ScreenPosition start = {1, 0})
-      : video(columns, rows, start) {}
+  // The arguments make the screen.
+  template <class... ScreenArguments>
+  explicit PrinterRig(ScreenArguments&&... arguments)
+      : video(std::forward<ScreenArguments>(arguments)...) {}
 
-  FakeVideo video;
+  Screen video;
   FakeConsole console;
   FakeDos dos;
   textio::StringSpace space;
@@ -20,4 +26,4 @@ struct PrinterRig {
   textio::Printer printer{video, console, files};
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

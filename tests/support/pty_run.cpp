@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 PtyRun::PtyRun(const RunOptions& options, bool inputFromDevNull, bool asJob) {
   winsize size{};
@@ -62,7 +62,7 @@ bool PtyRun::Reap(bool block) {
   return true;
 }
 
-bool PtyRun::WaitFor(const std::function<bool(const fake::VtermScreen&)>& done,
+bool PtyRun::WaitFor(const std::function<bool(const support::VtermScreen&)>& done,
                      std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done(screen_)) {
@@ -124,4 +124,4 @@ termios PtyRun::TerminalSettings() const {
   return settings;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

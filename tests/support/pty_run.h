@@ -12,7 +12,7 @@
 #include "support/run_binary.h"
 #include "support/vterm_screen.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 class PtyRun {
  public:
@@ -29,7 +29,7 @@ class PtyRun {
   PtyRun& operator=(const PtyRun&) = delete;
 
   // Reads the terminal until done(screen) holds or the time is up; gives whether it held.
-  bool WaitFor(const std::function<bool(const fake::VtermScreen&)>& done,
+  bool WaitFor(const std::function<bool(const support::VtermScreen&)>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads the terminal for a while; gives whether the program is still running afterwards.
   bool StillRunningAfter(std::chrono::milliseconds time);
@@ -42,7 +42,7 @@ class PtyRun {
   // Waits for the program to end and reads all it left on the terminal.
   RunResult Finish(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-  const fake::VtermScreen& Screen() const { return screen_; }
+  const support::VtermScreen& Screen() const { return screen_; }
   // The terminal's settings as the program left them.
   bool TerminalEchoes() const;
   termios TerminalSettings() const;
@@ -56,7 +56,7 @@ class PtyRun {
   pid_t child_ = -1;
   bool ended_ = false;
   RunResult result_;
-  fake::VtermScreen screen_{kColumns, kRows};
+  support::VtermScreen screen_{kColumns, kRows};
 };
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -5,7 +5,7 @@
 
 #include "textio/run_time_error.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 inline std::uint16_t ErrorOf(auto&& action) {
   try {
@@ -16,4 +16,4 @@ inline std::uint16_t ErrorOf(auto&& action) {
   return 0;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 struct Report {
   std::string text;
   std::string codeBase;
   std::string position;
+  std::size_t begin = 0;  // where its bytes start (the CR LF before the text)
+  std::size_t end = 0;    // and where they end, after the closing CR LF
 };
 
 inline bool IsHex4(std::string_view digits) {
@@ -36,7 +38,8 @@ inline std::vector<Report> ReportsIn(std::string_view bytes) {
       continue;
     }
     reports.push_back({std::string(bytes.substr(start + 2, at - start - 2)),
-                       std::string(location.substr(0, 4)), std::string(location.substr(5, 4))});
+                       std::string(location.substr(0, 4)), std::string(location.substr(5, 4)),
+                       start, at + kMiddle.size() + 11});
   }
   return reports;
 }
@@ -47,4 +50,4 @@ inline bool ShowsReport(std::string_view row, std::string_view text) {
   return reports.size() == 1 && reports[0].text == text;
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -1,19 +1,20 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 extern char** environ;
 
-namespace kavronel::testing {
+namespace kavronel::support {
+namespace {
 
 std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   std::vector<std::string> environment;
@@ -26,6 +27,20 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
   return environment;
 }
+
+// Reads what the pipe holds into output, waiting at most timeoutMs (-1: until there is
+// something); gives false once the pipe is at its end.
+bool ReadSome(int pipeEnd, std::string& output, int timeoutMs) {
+  pollfd ready{pipeEnd, POLLIN, 0};
+  if (poll(&ready, 1, timeoutMs) <= 0) return true;
+  char bytes[4096];
+  const ssize_t count = read(pipeEnd, bytes, sizeof bytes);
+  if (count <= 0) return false;
+  output.append(bytes, static_cast<std::size_t>(count));
+  return true;
+}
+
+}  // namespace
 
 pid_t StartKavronel(const RunOptions& options, const std::function<void()>& placeStreams) {
   const std::vector<std::string> environment = ChildEnvironment(options);
@@ -63,30 +78,66 @@ RunResult EndedWith(int status) {
 }
 
 RunResult RunKavronel(const RunOptions& options) {
-  char outputName[] = "/tmp/kavronel-stdout-XXXXXX";
-  const int outputFd = mkstemp(outputName);
-  if (outputFd < 0) throw std::runtime_error("mkstemp failed");
+  char fileName[] = "/tmp/kavronel-stdout-XXXXXX";
+  int output = options.outputDescriptor;  // what the child writes to
+  int readEnd = -1;                       // the test's end of a pipe
+  if (options.output == OutputTo::kFile) {
+    output = mkstemp(fileName);
+    if (output < 0) throw std::runtime_error("mkstemp failed");
+  } else if (options.output != OutputTo::kDescriptor) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    output = ends[1];
+    if (options.output == OutputTo::kClosedPipe) {
+      close(ends[0]);
+    } else {
+      readEnd = ends[0];
+    }
+  }
 
   const pid_t child = StartKavronel(options, [&] {
+    if (readEnd >= 0) close(readEnd);
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
-    dup2(outputFd, STDOUT_FILENO);
-    int pipeEnds[2];
-    if (options.outputClosed && pipe(pipeEnds) == 0) {
-      close(pipeEnds[0]);
-      dup2(pipeEnds[1], STDOUT_FILENO);
-      close(pipeEnds[1]);
-    }
+    dup2(output, STDOUT_FILENO);
   });
+  if (options.output != OutputTo::kDescriptor) close(output);
+
+  std::string bytes;
+  bool watching = static_cast<bool>(options.whileRunning);
+  bool reading = readEnd >= 0;
   int status = 0;
-  waitpid(child, &status, 0);
-  close(outputFd);
+  for (bool ended = false; !ended;) {
+    if (watching) watching = options.whileRunning(child);
+    if (reading) reading = ReadSome(readEnd, bytes, watching ? 0 : -1);
+    if (watching || reading) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+    } else {
+      ended = waitpid(child, &status, 0) == child;
+    }
+  }
+  while (reading) reading = ReadSome(readEnd, bytes, -1);
+  if (readEnd >= 0) close(readEnd);
 
   RunResult result = EndedWith(status);
-  std::ifstream in(outputName, std::ios::binary);
-  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  unlink(outputName);
+  if (options.output == OutputTo::kFile) {
+    std::ifstream in(fileName, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    unlink(fileName);
+  }
+  result.output = std::move(bytes);
   return result;
 }
 
-}  // namespace kavronel::testing
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("SigCgt:")) continue;
+    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+    return (caught >> (signal - 1) & 1) != 0;
+  }
+  return false;
+}
+
+}  // namespace kavronel::support

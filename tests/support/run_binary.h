@@ -1,5 +1,5 @@
-// Runs the built kavronel as a child process on a temporary drive, with standard output going
-// to a file, and gives back what a user would see of it.
+// Runs the built kavronel as a child process on a temporary drive and gives back what a user
+// would see of it: how it ended and what it wrote to standard output.
 #pragma once
 
 #include <sys/types.h>
@@ -10,13 +10,25 @@
 #include <utility>
 #include <vector>
 
-namespace kavronel::testing {
+namespace kavronel::support {
+
+// Where the child's standard output goes.
+enum class OutputTo {
+  kFile,        // a temporary file, read back
+  kPipe,        // a pipe read to its end: unlike a file, not held to the file-size limit
+  kClosedPipe,  // a pipe whose reading end is closed: every write fails
+  kDescriptor,  // RunOptions::outputDescriptor, whatever the test opened; nothing is read back
+};
 
 struct RunOptions {
   std::string driveC;                                            // KAVRONEL_DRIVE_C
   std::vector<std::pair<std::string, std::string>> environment;  // further variables
   std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE of the child, in bytes
-  bool outputClosed = false;          // standard output a pipe that nobody reads
+  OutputTo output = OutputTo::kFile;
+  int outputDescriptor = -1;
+  // Called over and over while the program runs, until it gives false; then the program is
+  // waited for.
+  std::function<bool(pid_t)> whileRunning = nullptr;
   // The program and its leading arguments (kavronel.exe under Wine); empty: the built kavronel.
   std::vector<std::string> command = {};
 };
@@ -24,15 +36,12 @@ struct RunOptions {
 struct RunResult {
   int exitStatus = -1;  // -1 when the child did not exit normally
   int signal = 0;       // the signal that ended the child, if any
-  std::string output;   // every byte of standard output
+  std::string output;   // every byte of standard output (for a file or a pipe)
 };
 
-// Standard input is /dev/null, standard output a file; the environment is the test's, with
-// every KAVRONEL_DRIVE_* and NO87 taken out before the options are put in.
+// Standard input is /dev/null; the environment is the test's, with every KAVRONEL_DRIVE_* and
+// NO87 taken out before the options' variables are put in.
 RunResult RunKavronel(const RunOptions& options);
-
-// The child's environment for options: the test's own, cleaned as above.
-std::vector<std::string> ChildEnvironment(const RunOptions& options);
 
 // Starts the built kavronel with the options' environment and file-size limit; in the child,
 // placeStreams puts standard input and output where the test wants them before the exec.
@@ -41,4 +50,7 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
 // How the child ended, from its wait status (no output).
 RunResult EndedWith(int status);
 
-}  // namespace kavronel::testing
+// Whether the process has a handler of its own for the signal (the caught mask in /proc).
+bool CatchesSignal(pid_t pid, int signal);
+
+}  // namespace kavronel::support

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 ScopedVariable::ScopedVariable(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
@@ -57,4 +57,4 @@ std::optional<std::string> TempDrive::Get(std::string_view relative) const {
   return content.str();
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

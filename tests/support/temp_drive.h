@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 // Sets (or, with none, unsets) an environment variable until the end of the scope.
 class ScopedVariable {
@@ -41,4 +41,4 @@ class TempDrive {
   std::optional<ScopedVariable> variable_;
 };
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

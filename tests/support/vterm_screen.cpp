@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kavronel::fake {
+namespace kavronel::support {
 namespace {
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -93,4 +93,4 @@ platform::ScreenPosition VtermScreen::CursorPosition() const {
   return {position.row + 1, position.col};
 }
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

@@ -10,7 +10,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace kavronel::fake {
+namespace kavronel::support {
 
 class VtermScreen {
  public:
@@ -43,4 +43,4 @@ class VtermScreen {
   Events events_;
 };
 
-}  // namespace kavronel::fake
+}  // namespace kavronel::support

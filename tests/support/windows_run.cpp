@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 std::string WindowsPathOf(const std::string& hostPath) {
   std::string path = "Z:" + hostPath;
@@ -45,4 +45,4 @@ std::optional<RunOptions> UnderWine(RunOptions options) {
 #endif
 }
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

@@ -7,7 +7,7 @@
 
 #include "support/run_binary.h"
 
-namespace kavronel::testing {
+namespace kavronel::support {
 
 // The options that run kavronel.exe under the Windows build's Wine wrapper instead of the Linux
 // program, with every drive variable given as its Windows path; none when the tests were built
@@ -17,4 +17,4 @@ std::optional<RunOptions> UnderWine(RunOptions options);
 // The Windows path of a host path under Wine.
 std::string WindowsPathOf(const std::string& hostPath);
 
-}  // namespace kavronel::testing
+}  // namespace kavronel::support

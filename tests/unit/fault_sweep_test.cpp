@@ -5,7 +5,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,23 +13,21 @@
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
+#include "support/listing.h"
+#include "support/report.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
 namespace {
 
-using Call = fake::FakeDos::Call;
+using support::FakeDos;
+using Call = FakeDos::Call;
 using platform::DosAnswer;
 
-const std::string kListingName = "C:\\TEMP\\TEMP.EXP";
-const std::string kModuleName = "C:\\LIBS\\MATHX.BAS";
-const std::string kHead =
-    "Library export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n"
-    "1    0   AddNumbers  (A000)\r\n2    1   MulNumbers  (A010)\r\n";
-const std::string kModule =
-    "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n"
-    "Declare Sub AddNumbers Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n"
-    "Declare Sub MulNumbers Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n";
+const std::string kModuleName(support::kModuleDosName);
+const std::vector<std::string> kExports = {"1    0   AddNumbers  (A000)",
+                                           "2    1   MulNumbers  (A010)"};
+const std::string kModule = support::Module({"AddNumbers", "MulNumbers"});
 const std::string kOldModule = std::string(700, 'o');
 constexpr std::uint16_t kShortBy = 10;  // bytes a short write leaves unwritten
 
@@ -214,40 +211,37 @@ struct Outcome {
   std::vector<Call> log;
 };
 
-std::string Listing(const Scenario& scenario) { return kHead + (scenario.endItem ? "\r\n" : ""); }
+std::string Listing(const Scenario& scenario) {
+  return support::Listing(kExports, scenario.endItem);
+}
 
-Outcome Convert(const Scenario& scenario, std::optional<std::size_t> failingCall = std::nullopt,
+Outcome Convert(const Scenario& scenario, std::optional<FakeDos::Nth> failingCall = std::nullopt,
                 const Failure* failure = nullptr) {
-  fake::FakeDos dos;
-  dos.AddFile(kListingName, Listing(scenario));
+  FakeDos dos;
+  dos.AddFile(std::string(support::kListingDosName), Listing(scenario));
   dos.AddDirectory("C:\\LIBS");
   if (scenario.moduleExists) dos.AddFile(kModuleName, kOldModule);
   if (failingCall) {
     if (failure->shortWrite) {
-      dos.ShortenWrite(*failingCall, kShortBy);
+      dos.ShortenWrite(failingCall->occurrence, kShortBy);
     } else {
       dos.FailCall(*failingCall, failure->answer, failure->extendedError);
     }
   }
-  fake::FakeVideo video;
-  fake::FakeConsole console;
+  support::FakeVideo video;
+  support::FakeConsole console;
   runtime::Frame frame(dos, video, console);
-  generator::ExportConversion conversion(frame);
+  generator::ExportConversion conversion(frame.services());
 
   Outcome outcome;
   outcome.exitStatus = frame.Run(conversion);
-  static const std::regex kReport(
-      "\r\n([^\r\n]*) in module KAVRONEL at address [0-9A-F]{4}:([0-9A-F]{4})\r\n");
   const std::string output = console.Output();
-  std::size_t end = output.size();
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), kReport);
-       it != std::sregex_iterator(); ++it) {
-    if (outcome.reports.empty()) outcome.shown = output.substr(0, it->position());
-    outcome.reports.push_back((*it)[1].str() + "@" + (*it)[2].str());
-    end = it->position() + it->length();
+  const std::vector<support::Report> reports = support::ReportsIn(output);
+  for (const support::Report& report : reports) {
+    outcome.reports.push_back(report.text + "@" + report.position);
   }
-  if (outcome.reports.empty()) outcome.shown = output;
-  outcome.afterReports = output.substr(end);
+  outcome.shown = output.substr(0, reports.empty() ? output.size() : reports.front().begin);
+  outcome.afterReports = output.substr(reports.empty() ? output.size() : reports.back().end);
   outcome.module = dos.Contents(kModuleName);
   outcome.openHandles = dos.OpenHandles();
   outcome.log = dos.Log();
@@ -302,13 +296,14 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
     }
   };
 
-  for (std::size_t index = 0; index < scenario.script.size(); ++index) {
-    const ScriptStep& step = scenario.script[index];
+  std::map<Call, std::size_t> made;  // the calls of each kind up to the step
+  for (const ScriptStep& step : scenario.script) {
+    const FakeDos::Nth call{step.call, ++made[step.call]};
     for (const Failure& failure : kFailures) {
       if (!Applies(failure, step.role)) continue;
-      SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(index) + " fails with " +
-                   failure.name);
-      const Outcome outcome = Convert(scenario, index, &failure);
+      SCOPED_TRACE(::testing::Message()
+                   << scenario.name << ": " << call << " fails with " << failure.name);
+      const Outcome outcome = Convert(scenario, call, &failure);
       EXPECT_EQ(outcome.openHandles, 0u) << "every handle is closed at the end";
 
       const std::optional<std::uint16_t> error = ErrorOf(step.role, failure);
@@ -353,7 +348,7 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep,
                          ::testing::Values(CompleteRun(false), CompleteRun(true), NoEndItem()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kavronel::textio

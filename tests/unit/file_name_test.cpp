@@ -10,10 +10,10 @@ namespace kavronel::textio {
 namespace {
 
 using platform::DosAnswer;
-using Call = fake::FakeDos::Call;
+using Call = support::FakeDos::Call;
 
 // The full name, or "#n" for run-time error n.
-std::string Outcome(fake::FakeDos& dos, std::string_view name) {
+std::string Outcome(support::FakeDos& dos, std::string_view name) {
   try {
     return NormaliseFileName(dos, name).fullName;
   } catch (const RunTimeError& error) {
@@ -88,7 +88,7 @@ TEST(NormaliseFileName, BuildsFullUpperCaseEightThreeNames) {
       {"", "SCRN", "C:\\SCRN"},
   };
   for (const auto& c : cases) {
-    fake::FakeDos dos;
+    support::FakeDos dos;
     dos.AddDrive(4);
     dos.SetCurrentDirectory(3, c.currentDirectory);
     EXPECT_EQ(Outcome(dos, c.name), c.outcome) << c.name;
@@ -96,14 +96,14 @@ TEST(NormaliseFileName, BuildsFullUpperCaseEightThreeNames) {
 }
 
 TEST(NormaliseFileName, EveryForbiddenCharacterIsABadName) {
-  fake::FakeDos dos;
+  support::FakeDos dos;
   for (char forbidden : std::string("\"+,:;<=>[]|\x01\x1f\t")) {
     EXPECT_EQ(Outcome(dos, std::string("C:\\A") + forbidden + "B"), "#64") << int(forbidden);
   }
 }
 
 TEST(NormaliseFileName, NamedDevicesKeepTheirKindAndAskNothingOfDos) {
-  fake::FakeDos dos;
+  support::FakeDos dos;
   EXPECT_EQ(NormaliseFileName(dos, "kybd:").device, DeviceKind::kKeyboard);
   EXPECT_EQ(NormaliseFileName(dos, "SCRN:").device, DeviceKind::kScreen);
   EXPECT_EQ(NormaliseFileName(dos, "CONS:").device, DeviceKind::kConsole);
@@ -112,14 +112,14 @@ TEST(NormaliseFileName, NamedDevicesKeepTheirKindAndAskNothingOfDos) {
 }
 
 TEST(NormaliseFileName, DriveAndDirectoryFailuresAreDeviceUnavailable) {
-  fake::FakeDos failing_directory;
-  failing_directory.FailCall(2, DosAnswer::Failed(15));
+  support::FakeDos failing_directory;
+  failing_directory.FailCall({Call::kCurrentDirectory, 1}, DosAnswer::Failed(15));
   EXPECT_EQ(Outcome(failing_directory, "x"), "#68");
   EXPECT_EQ(failing_directory.Log(),
             (std::vector{Call::kCurrentDrive, Call::kFreeSpace, Call::kCurrentDirectory}));
 
-  fake::FakeDos no_medium;  // the free-space test meets a drive without a medium
-  no_medium.FailCall(0, DosAnswer::Critical(platform::kCriticalNotReady, true));
+  support::FakeDos no_medium;  // the free-space test meets a drive without a medium
+  no_medium.FailCall({Call::kFreeSpace, 1}, DosAnswer::Critical(platform::kCriticalNotReady, true));
   EXPECT_EQ(Outcome(no_medium, "c:\\x"), "#71");
 }
 

@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "support/fake_console.h"
-#include "support/fake_dos.h"
-#include "support/fake_video.h"
-#include "textio/print.h"
+#include "support/printer_rig.h"
 
 namespace kavronel::textio {
 namespace {
@@ -28,20 +26,15 @@ TEST(FuzzFindings, TabOnAScreenNarrowerThanATabStopEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    fake::FakeVideo video(c.width, 25);
-    fake::FakeConsole console;
-    console.outputIsConsole = true;
-    fake::FakeDos dos;
-    StringSpace space;
-    TextFiles files(dos, space);
-    Printer printer(video, console, files);
-    printer.SetUpConsole();
-    printer.PrintItem(Channel::Console(), c.text, Separator::kJoined);
+    support::PrinterRig<> rig(c.width, 25);
+    rig.console.outputIsConsole = true;
+    rig.printer.SetUpConsole();
+    rig.printer.PrintItem(Channel::Console(), c.text, Separator::kJoined);
     for (std::size_t row = 0; row < c.rows.size(); ++row) {
-      EXPECT_EQ(video.TrimmedRow(static_cast<int>(row) + 1), c.rows[row]) << "row " << row + 1;
+      EXPECT_EQ(rig.video.TrimmedRow(static_cast<int>(row) + 1), c.rows[row]) << "row " << row + 1;
     }
-    EXPECT_EQ(video.cursor.row, static_cast<int>(c.rows.size()));
-    EXPECT_EQ(video.cursor.column, c.column);
+    EXPECT_EQ(rig.video.cursor.row, static_cast<int>(c.rows.size()));
+    EXPECT_EQ(rig.video.cursor.column, c.column);
   }
 }
 

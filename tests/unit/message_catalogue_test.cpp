@@ -10,16 +10,6 @@ namespace {
 
 std::vector<std::uint8_t> Block(std::string_view bytes) { return {bytes.begin(), bytes.end()}; }
 
-TEST(MessageCatalogue, StoredFormHasTagRecordsAndEndMark) {
-  const auto catalogue = MessageCatalogue();
-  ASSERT_GT(catalogue.size(), 10u);
-  EXPECT_EQ(std::string(catalogue.begin(), catalogue.begin() + 8), "<<FMSG>>");
-  EXPECT_EQ(catalogue[8], 0x05);  // the first record, 0x1005, little-endian
-  EXPECT_EQ(catalogue[9], 0x10);
-  EXPECT_EQ(catalogue[catalogue.size() - 2], 0xFF);
-  EXPECT_EQ(catalogue[catalogue.size() - 1], 0xFF);
-}
-
 TEST(MessageCatalogue, LookupTakesTheFirstRecordAndStopsAtTheEndMark) {
   using namespace std::string_view_literals;
   const auto block = Block("<<FMSG>>\x01\x10one\0\x01\x10two\0\xFF\xFF\x02\x10gone\0"sv);

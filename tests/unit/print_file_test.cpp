@@ -11,12 +11,12 @@
 namespace kavronel::textio {
 namespace {
 
-using Call = fake::FakeDos::Call;
+using Call = support::FakeDos::Call;
 
 constexpr const char* kModule = "C:\\KAV.BAS";
 constexpr const char* kDevice = "C:\\DEVICE";
 
-struct Files : fake::PrinterRig {
+struct Files : support::PrinterRig<> {
   Files() { files.OpenForOutput(kModule, 2); }
   void Print(std::string_view text, Separator separator = Separator::kJoined, int number = 2) {
     printer.PrintItem(Channel::File(number), text, separator);
@@ -26,7 +26,8 @@ struct Files : fake::PrinterRig {
 
 std::string Bytes(std::size_t count, char first = 'a') {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += static_cast<char>(first + i % 26);
+  for (std::size_t i = 0; i < count; ++i)
+    text += static_cast<char>(static_cast<std::size_t>(first) + i % 26);
   return text;
 }
 
@@ -108,8 +109,8 @@ TEST(FileOutput, AShortWriteIsDiskFullWithTheFileClosed) {
   for (std::size_t length : {512u, 2000u}) {
     SCOPED_TRACE(length);
     Files f;
-    // The write-out is the call after the cut of the old contents.
-    f.dos.ShortenWrite(f.dos.Log().size() + 1, 10);
+    // The first write cuts the old contents, the second is the write-out.
+    f.dos.ShortenWrite(2, 10);
     try {
       f.Print(Bytes(length));
       ADD_FAILURE() << "no error";

@@ -20,7 +20,7 @@ namespace {
 
 using platform::ScreenPosition;
 
-struct Screen : fake::PrinterRig {
+struct Screen : support::PrinterRig<> {
   explicit Screen(ScreenPosition start = {1, 0}, int width = 80, int rows = 25)
       : PrinterRig(width, rows, start) {
     printer.SetUpConsole();

@@ -10,7 +10,7 @@
 namespace kavronel::textio {
 namespace {
 
-struct Stream : fake::PrinterRig {
+struct Stream : support::PrinterRig<> {
   explicit Stream(int width) : PrinterRig(width, 25) {
     printer.SetUpConsole();
     printer.SetOutputRedirected(true);
@@ -18,7 +18,8 @@ struct Stream : fake::PrinterRig {
   // Prints start bytes so that the line holds start columns, and forgets their output.
   void MoveTo(int start) {
     if (start > 0)
-      printer.PrintItem(Channel::Console(), std::string(start, 'x'), Separator::kJoined);
+      printer.PrintItem(Channel::Console(), std::string(static_cast<std::size_t>(start), 'x'),
+                        Separator::kJoined);
     console.writes.clear();
   }
 };

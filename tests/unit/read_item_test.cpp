@@ -10,7 +10,7 @@
 namespace kavronel::textio {
 namespace {
 
-using Call = fake::FakeDos::Call;
+using Call = support::FakeDos::Call;
 
 struct Reading {
   std::vector<std::string> items;
@@ -18,7 +18,7 @@ struct Reading {
 };
 
 Reading ReadAll(std::string_view bytes, std::size_t spaceBytes = kStringSpaceBytes) {
-  fake::FakeDos dos;
+  support::FakeDos dos;
   dos.AddFile("C:\\IN.TXT", bytes);
   StringSpace space(spaceBytes);
   TextFiles files(dos, space);
@@ -106,7 +106,7 @@ TEST(ReadItem, RunningOutOfStringSpaceWhileCollecting) {
 }
 
 TEST(ReadItem, ReadsOneBlockOf512BytesAtATime) {
-  fake::FakeDos dos;
+  support::FakeDos dos;
   dos.AddFile("C:\\IN.TXT", std::string(1100, 'x'));
   StringSpace space;
   TextFiles files(dos, space);
@@ -120,7 +120,7 @@ TEST(ReadItem, ReadsOneBlockOf512BytesAtATime) {
 }
 
 TEST(ReadItem, NeedsAnInputFileOpenUnderTheNumber) {
-  fake::FakeDos dos;
+  support::FakeDos dos;
   StringSpace space;
   TextFiles files(dos, space);
   Text item(space, "old");

@@ -45,14 +45,14 @@ class RunFrame : public ::testing::Test {
   // A failure raised inside the service called at position.
   static std::function<void(Frame&)> FailAt(std::uint16_t position, std::uint16_t number) {
     return [=](Frame& frame) {
-      frame.EnterService(position);
+      frame.calls().Enter(position);
       textio::RaiseError(number);
     };
   }
 
-  fake::FakeDos dos_;
-  fake::FakeVideo video_;
-  fake::FakeConsole console_;
+  support::FakeDos dos_;
+  support::FakeVideo video_;
+  support::FakeConsole console_;
   Frame frame_{dos_, video_, console_};
   bool entered_ = false;
   bool cleared_ = false;
@@ -81,7 +81,7 @@ TEST_F(RunFrame, MemoryFaultIsReportedWithoutLocationOrPrompt) {
 TEST_F(RunFrame, DivisionFaultIsRaisedAtTheNextServiceCall) {
   EXPECT_EQ(Run([&](Frame& frame) {
               console_.divisionFault = true;
-              frame.EnterService(0x0301);
+              frame.calls().Enter(0x0301);
             }),
             255);
   EXPECT_EQ(console_.Output(), "\r\nDivision by zero in module KAVRONEL at address BEEF:0301\r\n");
@@ -103,9 +103,9 @@ TEST_F(RunFrame, KeyPromptOnTheConsoleWaitsForOneKey) {
 
 TEST_F(RunFrame, NoKeyPromptWhenInputOrOutputIsRedirected) {
   for (const bool inputRedirected : {true, false}) {
-    fake::FakeDos dos;
-    fake::FakeVideo video;
-    fake::FakeConsole console;
+    support::FakeDos dos;
+    support::FakeVideo video;
+    support::FakeConsole console;
     console.inputIsConsole = !inputRedirected;
     console.outputIsConsole = inputRedirected;
     Frame frame(dos, video, console);
@@ -117,8 +117,8 @@ TEST_F(RunFrame, NoKeyPromptWhenInputOrOutputIsRedirected) {
 
 TEST_F(RunFrame, NormalEndWritesNothing) {
   EXPECT_EQ(Run([](Frame& frame) {
-              frame.EnterService(0x0020);
-              frame.EndProgram();
+              frame.calls().Enter(0x0020);
+              frame.calls().EndProgram();
             }),
             0);
   EXPECT_EQ(console_.Output(), "");
@@ -127,28 +127,16 @@ TEST_F(RunFrame, NormalEndWritesNothing) {
 
 // Opens C:\OUT.TXT as file 2 and prints to it, then ends at position 0x0077.
 void PrintThenEnd(Frame& frame) {
-  frame.EnterService(0x0011);
+  frame.calls().Enter(0x0011);
   frame.files().OpenForOutput("C:\\OUT.TXT", 2);
-  frame.EnterService(0x0022);
+  frame.calls().Enter(0x0022);
   frame.printer().PrintItem(textio::Channel::File(2), "abc", textio::Separator::kEndOfLine);
-  frame.EnterService(0x0077);
-  frame.EndProgram();
-}
-
-// The index, among all calls of a fault-free run, of the first call of that kind.
-std::size_t FirstCallOf(fake::FakeDos::Call kind, const std::function<void(Frame&)>& body) {
-  fake::FakeDos dos;
-  fake::FakeVideo video;
-  fake::FakeConsole console;
-  Frame frame(dos, video, console);
-  ScriptedConversion conversion([&] { body(frame); });
-  frame.Run(conversion);
-  const auto& log = dos.Log();
-  return static_cast<std::size_t>(std::find(log.begin(), log.end(), kind) - log.begin());
+  frame.calls().Enter(0x0077);
+  frame.calls().EndProgram();
 }
 
 TEST_F(RunFrame, FailureWhileClosingAtTheNormalEndIsReportedAtEndProgram) {
-  dos_.ShortenWrite(FirstCallOf(fake::FakeDos::Call::kWrite, PrintThenEnd) + 1, 2);
+  dos_.ShortenWrite(2, 2);  // the first write cuts the file, the second writes "abc" CR LF
   EXPECT_EQ(Run(PrintThenEnd), 255);
   EXPECT_EQ(console_.Output(), "\r\nDisk full in module KAVRONEL at address BEEF:0077\r\n");
   EXPECT_EQ(dos_.Contents("C:\\OUT.TXT"), "abc");  // two of the five bytes missing
@@ -157,13 +145,13 @@ TEST_F(RunFrame, FailureWhileClosingAtTheNormalEndIsReportedAtEndProgram) {
 
 TEST_F(RunFrame, SecondFailureWhileClosingGivesASecondReportAtTheSameLocation) {
   const auto body = [](Frame& frame) {
-    frame.EnterService(0x0011);
+    frame.calls().Enter(0x0011);
     frame.files().OpenForOutput("C:\\OUT.TXT", 2);
     frame.printer().PrintItem(textio::Channel::File(2), "abc", textio::Separator::kEndOfLine);
-    frame.EnterService(0x0055);
+    frame.calls().Enter(0x0055);
     textio::RaiseError(textio::kInputPastEndOfFile);
   };
-  dos_.FailCall(FirstCallOf(fake::FakeDos::Call::kWrite, body) + 1, platform::DosAnswer::Failed(5));
+  dos_.FailCall({support::FakeDos::Call::kWrite, 2}, platform::DosAnswer::Failed(5));
   EXPECT_EQ(Run(body), 255);
   EXPECT_EQ(console_.Output(),
             "\r\nInput past end of file in module KAVRONEL at address BEEF:0055\r\n"

@@ -5,29 +5,25 @@
 
 #include <string>
 
+#include "runtime/frame.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
+#include "support/raised_error.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::generator {
 namespace {
 
+using support::ErrorOf;
+
 class ServicesTest : public ::testing::Test {
  protected:
-  std::uint16_t RaisedBy(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const textio::RunTimeError& error) {
-      return error.number;
-    }
-    return 0;
-  }
-  fake::FakeDos dos_;
-  fake::FakeVideo video_;
-  fake::FakeConsole console_;
+  support::FakeDos dos_;
+  support::FakeVideo video_;
+  support::FakeConsole console_;
   runtime::Frame frame_{dos_, video_, console_};
-  Services services_{frame_};
+  Services services_{frame_.services()};
   textio::Text text_{frame_.space(), "ABCDEF"};
   textio::Text target_{frame_.space()};
 };
@@ -41,8 +37,8 @@ TEST_F(ServicesTest, CutsAndOverwrites) {
   EXPECT_EQ(target_.View(), "");
   services_.Overwrite(text_, 5, "BAS");
   EXPECT_EQ(text_.View(), "ABCDBA");
-  EXPECT_EQ(RaisedBy([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
-  EXPECT_EQ(RaisedBy([&] { services_.AssignLeft(target_, text_, -1); }),
+  EXPECT_EQ(ErrorOf([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { services_.AssignLeft(target_, text_, -1); }),
             textio::kIllegalFunctionCall);
 }
 
@@ -57,14 +53,17 @@ TEST_F(ServicesTest, TrimsSpacesOnly) {
 TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
   const std::string longest(textio::kMaxTextLength, 'x');
   EXPECT_EQ(services_.Join({longest}).Length(), textio::kMaxTextLength);
-  EXPECT_EQ(RaisedBy([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
 }
 
 TEST(CallSitePosition, DiffersBetweenSitesAndLines) {
-  const CallSite first = CallSite::current(), second = CallSite::current();
-  const CallSite next = CallSite::current();
-  EXPECT_NE(PositionOf(first), PositionOf(second));
-  EXPECT_NE(PositionOf(first), PositionOf(next));
+  constexpr auto Here = [](CallSite site = std::source_location::current()) {
+    return site.Position();
+  };
+  const std::uint16_t first = Here(), second = Here();
+  const std::uint16_t next = Here();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, next);
 }
 
 }  // namespace

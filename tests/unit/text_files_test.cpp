@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/buffered_print.h"
 #include "support/fake_dos.h"
 #include "support/raised_error.h"
 #include "textio/run_time_error.h"
@@ -14,85 +15,81 @@ namespace kavronel::textio {
 namespace {
 
 using platform::DosAnswer;
-using Call = fake::FakeDos::Call;
-
-using testing::ErrorOf;
+using support::ErrorOf;
+using support::FakeDos;
+using Call = FakeDos::Call;
 
 struct Fault {
-  std::size_t call;
+  FakeDos::Nth call;
   DosAnswer answer;
   std::optional<std::uint16_t> extendedError = std::nullopt;
 };
 
 class TextFilesTest : public ::testing::Test {
  protected:
-  // Puts bytes in an output record's buffer as printing does, writing it out when full.
-  void Print(int number, std::string_view bytes) {
-    FileRecord& record = *files.Find(number);
-    for (char byte : bytes) {
-      if (record.position == record.bufferSize) files.FlushBuffer(record);
-      record.buffer[static_cast<std::size_t>(record.position++)] = static_cast<std::uint8_t>(byte);
-    }
-  }
+  void Print(int number, std::string_view bytes) { support::PutInBuffer(files, number, bytes); }
   std::uint16_t CloseAll() {
     return ErrorOf([&] { files.CloseFiles({}); });
   }
 
-  fake::FakeDos dos;
+  support::FakeDos dos;
   StringSpace space;
   TextFiles files{dos, space};
 };
 
 struct OpenCase {
   FileMode mode;
-  std::vector<Fault> faults;  // call 0 is the free-space test, call 1 the open
+  std::vector<Fault> faults;
   std::uint16_t error;
 };
 
 TEST_F(TextFilesTest, DosOpenErrorsGiveTheirRunTimeErrors) {
   const auto in = FileMode::kInput, out = FileMode::kOutput;
   const auto failed = DosAnswer::Failed;
-  // Output of a missing file: 1 open, 2 create, 3 close, 4 open again.
+  // Output of a missing file: open, create, close, open again.
+  const FakeDos::Nth open{Call::kOpen, 1}, create{Call::kCreate, 1}, close{Call::kClose, 1},
+      reopen{Call::kOpen, 2}, device{Call::kGetDeviceInformation, 1};
   const OpenCase cases[] = {
       {in, {}, kFileNotFound},
-      {in, {{1, failed(3)}}, kPathNotFound},
-      {in, {{1, failed(4)}}, kTooManyFiles},
-      {in, {{1, failed(5), 32}}, kPermissionDenied},
-      {in, {{1, failed(5), 33}}, kPermissionDenied},
-      {in, {{1, failed(5), 5}}, kPathFileAccessError},
-      {in, {{1, failed(5)}}, kPathFileAccessError},
-      {in, {{1, failed(12)}}, kFileNotFound},
-      {out, {{1, failed(3)}}, kPathNotFound},
-      {out, {{1, failed(4)}}, kTooManyFiles},
-      {out, {{1, failed(5), 32}}, kPermissionDenied},
-      {out, {{1, failed(5), 5}}, kPathFileAccessError},
-      {out, {{1, failed(5)}}, kPathFileAccessError},
-      {out, {{1, failed(12)}}, kTooManyFiles},
-      {out, {{2, failed(5), 82}}, kTooManyFiles},
-      {out, {{2, failed(5)}}, kTooManyFiles},
-      {out, {{2, failed(5), 5}}, kPathFileAccessError},
-      {out, {{2, failed(2)}}, kFileNotFound},
-      {out, {{2, failed(4)}}, kTooManyFiles},
-      {out, {{3, failed(6)}}, kPathFileAccessError},
-      {out, {{4, failed(5), 32}}, kPermissionDenied},
-      {out, {{4, failed(5)}}, kPathFileAccessError},
-      {out, {{4, failed(2)}}, kFileNotFound},
-      {out, {{4, failed(3)}}, kTooManyFiles},
-      {in, {{2, failed(1)}}, kDeviceIoError},  // device information
+      {in, {{open, failed(3)}}, kPathNotFound},
+      {in, {{open, failed(4)}}, kTooManyFiles},
+      {in, {{open, failed(5), 32}}, kPermissionDenied},
+      {in, {{open, failed(5), 33}}, kPermissionDenied},
+      {in, {{open, failed(5), 5}}, kPathFileAccessError},
+      {in, {{open, failed(5)}}, kPathFileAccessError},
+      {in, {{open, failed(12)}}, kFileNotFound},
+      {out, {{open, failed(3)}}, kPathNotFound},
+      {out, {{open, failed(4)}}, kTooManyFiles},
+      {out, {{open, failed(5), 32}}, kPermissionDenied},
+      {out, {{open, failed(5), 5}}, kPathFileAccessError},
+      {out, {{open, failed(5)}}, kPathFileAccessError},
+      {out, {{open, failed(12)}}, kTooManyFiles},
+      {out, {{create, failed(5), 82}}, kTooManyFiles},
+      {out, {{create, failed(5)}}, kTooManyFiles},
+      {out, {{create, failed(5), 5}}, kPathFileAccessError},
+      {out, {{create, failed(2)}}, kFileNotFound},
+      {out, {{create, failed(4)}}, kTooManyFiles},
+      {out, {{close, failed(6)}}, kPathFileAccessError},
+      {out, {{reopen, failed(5), 32}}, kPermissionDenied},
+      {out, {{reopen, failed(5)}}, kPathFileAccessError},
+      {out, {{reopen, failed(2)}}, kFileNotFound},
+      {out, {{reopen, failed(3)}}, kTooManyFiles},
+      {in, {{device, failed(1)}}, kDeviceIoError},
   };
   for (const auto& c : cases) {
-    fake::FakeDos dos;
-    dos.AddFile("C:\\IN.TXT", "x");
-    for (const Fault& fault : c.faults) dos.FailCall(fault.call, fault.answer, fault.extendedError);
-    TextFiles files(dos, space);
+    FakeDos faulty;
+    faulty.AddFile("C:\\IN.TXT", "x");
+    for (const Fault& fault : c.faults)
+      faulty.FailCall(fault.call, fault.answer, fault.extendedError);
+    TextFiles faultyFiles(faulty, space);
     std::uint16_t error = ErrorOf([&] {
-      if (c.mode == in) files.OpenForInput(c.faults.empty() ? "C:\\NO.TXT" : "C:\\IN.TXT", 1);
-      if (c.mode == out) files.OpenForOutput("C:\\OUT.TXT", 1);
+      if (c.mode == in) faultyFiles.OpenForInput(c.faults.empty() ? "C:\\NO.TXT" : "C:\\IN.TXT", 1);
+      if (c.mode == out) faultyFiles.OpenForOutput("C:\\OUT.TXT", 1);
     });
     const std::size_t row = static_cast<std::size_t>(&c - cases);
     EXPECT_EQ(error, c.error) << "row " << row;
-    EXPECT_EQ(files.Find(1), nullptr) << "row " << row;
-    EXPECT_EQ(dos.OpenHandles(), 0u) << "row " << row;
+    EXPECT_EQ(faultyFiles.Find(1), nullptr) << "row " << row;
+    EXPECT_EQ(faulty.OpenHandles(), 0u) << "row " << row;
   }
 }
 
@@ -136,13 +133,13 @@ TEST_F(TextFilesTest, CriticalErrorsGiveTheirRunTimeErrors) {
       {platform::kCriticalGeneralFailure, true, std::nullopt, kDeviceIoError},
   };
   for (const auto& c : cases) {
-    fake::FakeDos dos;
-    dos.AddFile("C:\\IN.TXT", "x");
-    dos.FailCall(1, DosAnswer::Critical(c.code, c.diskError), c.extendedError);
-    TextFiles files(dos, space);
-    EXPECT_EQ(ErrorOf([&] { files.OpenForInput("C:\\IN.TXT", 1); }), c.error) << c.code;
+    FakeDos faulty;
+    faulty.AddFile("C:\\IN.TXT", "x");
+    faulty.FailCall({Call::kOpen, 1}, DosAnswer::Critical(c.code, c.diskError), c.extendedError);
+    TextFiles faultyFiles(faulty, space);
+    EXPECT_EQ(ErrorOf([&] { faultyFiles.OpenForInput("C:\\IN.TXT", 1); }), c.error) << c.code;
     bool reset = c.code == platform::kCriticalWriteProtected && !c.extendedError;
-    EXPECT_EQ(dos.CountOf(Call::kDiskReset), reset ? 1u : 0u) << c.code;
+    EXPECT_EQ(faulty.CountOf(Call::kDiskReset), reset ? 1u : 0u) << c.code;
   }
 }
 
@@ -213,14 +210,14 @@ TEST_F(TextFilesTest, CloseFilesGoesFromLastListedToFirstAndSkipsUnknownNumbers)
 TEST_F(TextFilesTest, ShortWriteClosesTheFileAtOnce) {
   files.OpenForOutput("C:\\OUT.TXT", 2);
   Print(2, std::string(512, 'x'));
-  dos.ShortenWrite(dos.Log().size() + 1, 10);  // the block after the cut
+  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 2, 10);  // the block after the cut
   EXPECT_EQ(ErrorOf([&] { Print(2, "y"); }), kDiskFull);
   EXPECT_EQ(files.Find(2), nullptr);
   EXPECT_EQ(dos.OpenHandles(), 0u);
   EXPECT_EQ(dos.Contents("C:\\OUT.TXT")->size(), 502u);
 
   files.OpenForOutput("C:\\OUT.TXT", 2);
-  dos.ShortenWrite(dos.Log().size(), 1);
+  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(2), std::vector<std::uint8_t>(9)); }),
             kDiskFull);
   EXPECT_EQ(files.Find(2), nullptr);
@@ -229,28 +226,24 @@ TEST_F(TextFilesTest, ShortWriteClosesTheFileAtOnce) {
 TEST_F(TextFilesTest, WriteErrorsLeaveTheRecordOpenUnlessClosing) {
   files.OpenForOutput("C:\\OUT.TXT", 2);
   Print(2, "abc");
-  dos.FailCall(dos.Log().size(), DosAnswer::Failed(5), 33);
+  dos.FailCall(dos.Next(Call::kWrite), DosAnswer::Failed(5), 33);
   EXPECT_EQ(ErrorOf([&] { files.FlushBuffer(*files.Find(2)); }), kPermissionDenied);
   ASSERT_NE(files.Find(2), nullptr);
-  dos.FailCall(dos.Log().size(), DosAnswer::Failed(5));
+  dos.FailCall(dos.Next(Call::kWrite), DosAnswer::Failed(5));
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(2), std::vector<std::uint8_t>(3)); }),
             kPathFileAccessError);
   ASSERT_NE(files.Find(2), nullptr);
 
   // While closing: the handle goes and the record is freed before the error is raised.
   for (Call failing : {Call::kWrite, Call::kSeekToEnd, Call::kClose}) {
-    fake::FakeDos dos;
-    TextFiles files(dos, space);
-    files.OpenForOutput("C:\\OUT.TXT", 2);
+    FakeDos faulty;
+    TextFiles faultyFiles(faulty, space);
+    faultyFiles.OpenForOutput("C:\\OUT.TXT", 2);
     // Closing an output file without printing: the cut, the move to the end, the close.
-    std::size_t at = dos.Log().size() + (failing == Call::kWrite       ? 0
-                                         : failing == Call::kSeekToEnd ? 1
-                                                                       : 2);
-    dos.FailCall(at, DosAnswer::Critical(platform::kCriticalNotReady, true));
-    EXPECT_EQ(ErrorOf([&] { files.CloseAllFiles(); }), kDiskNotReady);
-    EXPECT_EQ(dos.Log()[at], failing);
-    EXPECT_EQ(files.Find(2), nullptr);
-    EXPECT_EQ(dos.OpenHandles(), 0u);
+    faulty.FailCall(faulty.Next(failing), DosAnswer::Critical(platform::kCriticalNotReady, true));
+    EXPECT_EQ(ErrorOf([&] { faultyFiles.CloseAllFiles(); }), kDiskNotReady);
+    EXPECT_EQ(faultyFiles.Find(2), nullptr);
+    EXPECT_EQ(faulty.OpenHandles(), 0u);
   }
 }
 
@@ -260,9 +253,9 @@ TEST_F(TextFilesTest, ReadErrorsDependOnTheDevice) {
   files.OpenForInput("C:\\IN.TXT", 1);
   files.OpenForInput("KYBD:", 2);
   Text item(space);
-  dos.FailCall(dos.Log().size(), DosAnswer::Failed(5));
+  dos.FailCall(dos.Next(Call::kRead), DosAnswer::Failed(5));
   EXPECT_EQ(ErrorOf([&] { files.ReadItem(1, item); }), kPathFileAccessError);
-  dos.FailCall(dos.Log().size(), DosAnswer::Failed(5));
+  dos.FailCall(dos.Next(Call::kRead), DosAnswer::Failed(5));
   EXPECT_EQ(ErrorOf([&] { files.ReadItem(2, item); }), kDeviceIoError);
   EXPECT_NE(files.Find(1), nullptr);
   EXPECT_NE(files.Find(2), nullptr);
@@ -282,15 +275,15 @@ TEST_F(TextFilesTest, CharacterDevicesGoByteByByteInRawMode) {
   EXPECT_EQ(dos.CountOf(Call::kSetDeviceInformation), 2u);
 
   // The console output device may take one byte less than asked.
-  dos.ShortenWrite(dos.Log().size(), 1);
+  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(3), std::vector<std::uint8_t>(2)); }), 0);
-  dos.ShortenWrite(dos.Log().size(), 1);
+  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(4), std::vector<std::uint8_t>(2)); }),
             kDeviceIoError);
   EXPECT_EQ(files.Find(4), nullptr);
 
   // Raw mode that cannot be set leaves nothing open.
-  dos.FailCall(dos.Log().size() + 3, DosAnswer::Failed(1));  // after free space, open, get
+  dos.FailCall(dos.Next(Call::kSetDeviceInformation), DosAnswer::Failed(1));
   EXPECT_EQ(ErrorOf([&] { files.OpenForOutput("C:\\NUL", 4); }), kDeviceIoError);
   EXPECT_EQ(dos.Log().end()[-2], Call::kSetDeviceInformation);
   EXPECT_EQ(files.Find(4), nullptr);

@@ -10,7 +10,7 @@
 namespace kavronel::textio {
 namespace {
 
-using testing::ErrorOf;
+using support::ErrorOf;
 
 TEST(Text, CopiesOnAssignmentAndComparesBytes) {
   StringSpace space;
@@ -41,7 +41,6 @@ TEST(Text, ExhaustedSpaceIsOutOfStringSpaceAndReleasesOnDestruction) {
     EXPECT_EQ(space.Used(), 60u);
   }
   EXPECT_EQ(space.Used(), 0u);
-  EXPECT_EQ(kStringSpaceBytes, 65536u - 3072u - 2048u);
 }
 
 TEST(CharacterCell, HoldsExactlyOneByte) {

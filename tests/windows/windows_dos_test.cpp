@@ -196,9 +196,8 @@ TEST(KeyPrompt, AnyKeyButALoneModifier) {
   EXPECT_TRUE(IsPromptKey(true, VK_CANCEL));  // Ctrl-Break
   EXPECT_TRUE(IsPromptKey(true, VK_RETURN));
   EXPECT_FALSE(IsPromptKey(false, 'X'));
-  for (unsigned short modifier :
-       {VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_LWIN}) {
-    EXPECT_FALSE(IsPromptKey(true, modifier)) << modifier;
+  for (int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_LWIN}) {
+    EXPECT_FALSE(IsPromptKey(true, static_cast<unsigned short>(modifier))) << modifier;
   }
   const DWORD found = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                       ENABLE_MOUSE_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;

@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@
 namespace kavronel::platform {
 namespace {
 
-using testing::ScopedVariable;
-using testing::TempDrive;
+using support::ScopedVariable;
+using support::TempDrive;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -161,6 +162,8 @@ TEST(HostDos, AFileSizeLimitGivesAShortWrite) {
   HostDos dos;
   const DosAnswer created = dos.Create("X:\\BIG.DAT");
   ASSERT_TRUE(created.ok());
+  // As the run's signal handlers have it: the write that crosses the limit comes back short.
+  const auto found = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
@@ -170,6 +173,7 @@ TEST(HostDos, AFileSizeLimitGivesAShortWrite) {
   const DosAnswer first = dos.Write(created.value, Bytes(block));
   const DosAnswer second = dos.Write(created.value, Bytes(block));
   setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, found);
   EXPECT_EQ(Said(first), "ok");
   EXPECT_EQ(first.value, 1000);
   EXPECT_EQ(Said(second), "ok");

@@ -1,7 +1,9 @@
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 #include <signal.h>
 #include <unistd.h>
+
+#include "platform/posix/terminal_sequences.h"
 
 namespace kavronel::platform {
 namespace {
@@ -18,23 +20,6 @@ volatile sig_atomic_t gColumn = 0;
 volatile sig_atomic_t gRepaint = 0;
 termios gSettings;
 
-// Appends the decimal digits of value (at least 1) to out; gives the new end.
-char* AppendNumber(char* out, int value) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
-char* AppendText(char* out, const char* text) {
-  while (*text != '\0') *out++ = *text++;
-  return out;
-}
-
 void WriteAll(const char* bytes, const char* end) {
   while (bytes < end) {
     ssize_t written = write(gOutputFd, bytes, static_cast<size_t>(end - bytes));
@@ -44,13 +29,9 @@ void WriteAll(const char* bytes, const char* end) {
 }
 
 void HandBack() {
-  // The leading CAN ends any sequence that the signal cut short.
-  char sequence[48];
-  char* end = AppendText(sequence, "\x18\x1b[r\x1b[");
-  end = AppendNumber(end, gRow > 0 ? gRow : 1);
-  *end++ = ';';
-  end = AppendNumber(end, gColumn >= 0 ? gColumn + 1 : 1);
-  end = AppendText(end, "H\x1b[?25h");
+  char sequence[kLongestTerminalSequence];
+  sequence[0] = kCancelSequence[0];
+  const char* end = AppendHandBack(sequence + 1, gRow > 0 ? gRow : 1, gColumn >= 0 ? gColumn : 0);
   WriteAll(sequence, end);
   if (gHaveSettings != 0) tcsetattr(gInputFd, TCSANOW, &gSettings);
 }
@@ -87,22 +68,16 @@ void HandBackTerminalForStop() {
   if (gTaken != 0) HandBack();
 }
 
-// As TerminalVideo takes the terminal: echo off, cursor hidden, the scroll region over the text
-// area.
+// As TerminalVideo takes the terminal.
 void TakeTerminalAfterStop() {
   if (gTaken == 0) return;
   if (gHaveSettings != 0) {
-    termios quiet = gSettings;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
+    const termios quiet = QuietSettings(gSettings);
     tcsetattr(gInputFd, TCSANOW, &quiet);
   }
-  char sequence[32];
-  char* end = AppendText(sequence, "\x18\x1b[m\x1b[?25l");
-  if (gRows > 2) {
-    end = AppendText(end, "\x1b[1;");
-    end = AppendNumber(end, gRows - 1);
-    *end++ = 'r';
-  }
+  char sequence[kLongestTerminalSequence];
+  sequence[0] = kCancelSequence[0];
+  const char* end = AppendTake(sequence + 1, gRows);
   WriteAll(sequence, end);
   gRepaint = 1;
 }

@@ -16,7 +16,7 @@
 
 namespace kavronel::platform {
 
-class TerminalVideo : public Video {
+class TerminalVideo final : public Video {
  public:
   // outputFd is the terminal drawn on; inputFd, when it is a terminal, stops echoing typed keys
   // while the screen is in use.

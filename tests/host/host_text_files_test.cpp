@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
+#include "support/buffered_print.h"
 #include "support/raised_error.h"
 #include "support/temp_drive.h"
 #include "textio/run_time_error.h"
@@ -15,18 +17,9 @@
 namespace kavronel::textio {
 namespace {
 
-using testing::TempDrive;
-
-using testing::ErrorOf;
-
-// Puts bytes into an output record's buffer, as printing does, writing it out when full.
-void Print(TextFiles& files, int number, std::string_view bytes) {
-  FileRecord& record = *files.Find(number);
-  for (char byte : bytes) {
-    if (record.position == record.bufferSize) files.FlushBuffer(record);
-    record.buffer[static_cast<std::size_t>(record.position++)] = static_cast<std::uint8_t>(byte);
-  }
-}
+using support::ErrorOf;
+using support::PutInBuffer;
+using support::TempDrive;
 
 class HostTextFiles : public ::testing::Test {
  protected:
@@ -53,7 +46,7 @@ TEST_F(HostTextFiles, AnOutputFileEndsWithExactlyWhatWasPrinted) {
     drive_.Put("temp/module.bas", longer);
     files_.OpenForOutput("x:\\temp\\Module.BAS", 2);
     EXPECT_EQ(drive_.Get("temp/module.bas"), longer);  // nothing lost before the first write-out
-    Print(files_, 2, printed);
+    PutInBuffer(files_, 2, printed);
     files_.CloseAllFiles();
     EXPECT_EQ(drive_.Get("temp/module.bas"), content);
   }
@@ -62,20 +55,23 @@ TEST_F(HostTextFiles, AnOutputFileEndsWithExactlyWhatWasPrinted) {
 TEST_F(HostTextFiles, AMissingOutputFileIsCreatedUnderItsDosName) {
   drive_.Put("temp/listing", "");
   files_.OpenForOutput("x:\\temp\\new.bas", 2);
-  Print(files_, 2, "line\r\n");
+  PutInBuffer(files_, 2, "line\r\n");
   files_.CloseAllFiles();
   EXPECT_EQ(drive_.Get("temp/NEW.BAS"), "line\r\n");
 }
 
 TEST_F(HostTextFiles, AFileSizeLimitIsADiskFullThatClosesTheFile) {
   files_.OpenForOutput("x:\\big.bas", 2);
+  // As the run's signal handlers have it: the write that crosses the limit comes back short.
+  const auto found = std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
   limited.rlim_cur = 2 * kDiskBufferSize;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const std::uint16_t error = ErrorOf([&] { Print(files_, 2, std::string(4000, 'b')); });
+  const std::uint16_t error = ErrorOf([&] { PutInBuffer(files_, 2, std::string(4000, 'b')); });
   setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, found);
   EXPECT_EQ(error, kDiskFull);
   EXPECT_EQ(files_.Find(2), nullptr);
   EXPECT_EQ(drive_.Get("BIG.BAS"), std::string(2 * kDiskBufferSize, 'b'));

@@ -6,55 +6,43 @@
 #include <vector>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
-constexpr const char* kModule = "LIBS/MATHX.BAS";
-const std::string kAttributeLine = "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n";
-const std::string kReportLine = "C:\\LIBS\\MATHX.BAS = C:\\LIBS\\MATHX\r\n";
+using namespace support;
 
-std::string Declaration(std::string_view name) {
-  return "Declare Sub " + std::string(name) + " Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n";
-}
+const std::string kAttributeLine = Module({});
+const std::string kReportLine(kModuleLine);
 
-// The listing of a complete run: the header lines, the exports, and (unless left out) the
-// empty line that ends the list.
-std::string Listing(const std::vector<std::string>& exports, bool endItem = true) {
-  std::string text = DosLines(
-      {"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
-  for (const std::string& line : exports) text += line + "\r\n";
-  if (endItem) text += "\r\n";
-  return text;
-}
-
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ProgramTest {
  protected:
-  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
   RunResult Run(std::optional<long> fileSizeLimit = std::nullopt) {
-    return RunKavronel({drive_.Root(), {}, fileSizeLimit});
+    RunOptions options = Options();
+    options.fileSizeLimit = fileSizeLimit;
+    return RunKavronel(options);
   }
-  TempDrive drive_;
 };
 
 TEST_F(EndToEnd, CompleteRunWritesTheModuleAndShowsTheNames) {
-  PutListing(drive_, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
+  drive_.Put(kListingPath, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, kReportLine + "AddNumbers    MulNumbers    ");
-  EXPECT_EQ(drive_.Get(kModule),
+  EXPECT_EQ(drive_.Get(kModulePath),
             kAttributeLine + Declaration("AddNumbers") + Declaration("MulNumbers"));
 }
 
 TEST_F(EndToEnd, ListingWithoutItsEndItemKeepsTheModuleAndFails) {
-  PutListing(drive_,
+  drive_.Put(kListingPath,
              Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}, false));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.Get(kModule),
+  EXPECT_EQ(drive_.Get(kModulePath),
             kAttributeLine + Declaration("AddNumbers") + Declaration("MulNumbers"));
   ASSERT_TRUE(result.output.starts_with(kReportLine + "AddNumbers    MulNumbers    \r\n"));
   const std::vector<Report> reports = ReportsIn(result.output);
@@ -78,7 +66,7 @@ class EarlyFailures : public EndToEnd, public ::testing::WithParamInterface<Earl
 TEST_P(EarlyFailures, ReportOnlyAndNoModule) {
   const EarlyFailure& failure = GetParam();
   if (failure.listingDirectory) std::filesystem::create_directories(drive_.PathOf("Temp"));
-  if (failure.listing) PutListing(drive_, *failure.listing);
+  if (failure.listing) drive_.Put(kListingPath, *failure.listing);
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 255);
   const std::vector<Report> reports = ReportsIn(result.output);
@@ -86,7 +74,7 @@ TEST_P(EarlyFailures, ReportOnlyAndNoModule) {
   EXPECT_EQ(reports[0].text, failure.text);
   EXPECT_EQ(result.output, "\r\n" + std::string(failure.text) + " in module KAVRONEL at address " +
                                reports[0].codeBase + ":" + reports[0].position + "\r\n");
-  EXPECT_EQ(drive_.Get(kModule), std::nullopt);
+  EXPECT_EQ(drive_.Get(kModulePath), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Illegal function call"},
                       EarlyFailure{"Item2Of16", DosLines({"x", "Exports from ABC", "hint", "", ""}),
                                    true, "Illegal function call"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EndToEnd, Item2Of17GivesAnEmptyModuleName) {
-  PutListing(drive_, DosLines({"x", "Exports from F.XY", "hint", "", "1 0 Only", ""}));
+  drive_.Put(kListingPath, DosLines({"x", "Exports from F.XY", "hint", "", "1 0 Only", ""}));
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "FBAS = \r\nOnly          ");
@@ -129,12 +117,12 @@ class Exports : public EndToEnd, public ::testing::WithParamInterface<ExportCase
 
 TEST_P(Exports, DeclareTheThirdWord) {
   const ExportCase& c = GetParam();
-  PutListing(drive_, c.listing);
+  drive_.Put(kListingPath, c.listing);
   const RunResult result = Run();
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   std::string module = kAttributeLine;
   for (const std::string& name : c.declared) module += Declaration(name);
-  EXPECT_EQ(drive_.Get(kModule), module);
+  EXPECT_EQ(drive_.Get(kModulePath), module);
   EXPECT_EQ(result.output, kReportLine + c.shown);
 }
 
@@ -177,29 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0", "c", "Name"},
                    "0" + std::string(13, ' ') + "c" + std::string(13, ' ') + "Name" +
                        std::string(10, ' ')}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Enough exports for several 512-byte blocks of the module.
-std::vector<std::string> ManyExports(int count) {
-  std::vector<std::string> exports;
-  for (int i = 0; i < count; ++i) exports.push_back("1 0 Export" + std::to_string(100 + i));
-  return exports;
-}
-
-std::string ModuleOf(const std::vector<std::string>& exports) {
-  std::string module = kAttributeLine;
-  for (const std::string& line : exports) module += Declaration(line.substr(4));
-  return module;
-}
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The listing ends early, and the module's last block then finds the disk full at the close:
 // two reports, both at the call that failed first.
 TEST_F(EndToEnd, FailureWhileClosingGivesASecondReportAtTheSameLocation) {
-  const std::vector<std::string> exports = ManyExports(5);
-  PutListing(drive_, Listing(exports, false));
+  drive_.Put(kListingPath, Listing(ExportLines(5), false));
   const RunResult result = Run(300);
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(drive_.Get(kModule), ModuleOf(exports).substr(0, 300));
+  EXPECT_EQ(drive_.Get(kModulePath), ModuleOfExports(5).substr(0, 300));
   const std::vector<Report> reports = ReportsIn(result.output);
   ASSERT_EQ(reports.size(), 2u) << result.output;
   EXPECT_EQ(reports[0].text, "Input past end of file");
@@ -227,7 +201,7 @@ TEST_F(EndToEnd, DifferentCallSitesGiveDifferentPositions) {
   };
   std::vector<std::string> positions = {ReportsIn(Run().output).at(0).position};  // the open
   for (const std::string& listing : listings) {
-    PutListing(drive_, listing);
+    drive_.Put(kListingPath, listing);
     positions.push_back(ReportsIn(Run().output).at(0).position);
   }
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -238,7 +212,7 @@ TEST_F(EndToEnd, DifferentCallSitesGiveDifferentPositions) {
 }
 
 TEST_F(EndToEnd, No87IsEchoedFromItsFirstNonBlank) {
-  PutListing(drive_, Listing({"1 0 Name"}));
+  drive_.Put(kListingPath, Listing({"1 0 Name"}));
   for (const auto& [value, echo] : std::vector<std::pair<std::string, std::string>>{
            {"   no coprocessor ", "no coprocessor \r\n"}, {"    ", ""}}) {
     const RunResult result = RunKavronel({drive_.Root(), {{"NO87", value}}, std::nullopt});
@@ -247,12 +221,12 @@ TEST_F(EndToEnd, No87IsEchoedFromItsFirstNonBlank) {
   }
   // Echoed into a pipe that nobody reads, it is lost like all the output, and the run goes on.
   RunOptions closed{drive_.Root(), {{"NO87", "x"}}, std::nullopt};
-  closed.outputClosed = true;
+  closed.output = OutputTo::kClosedPipe;
   const RunResult result = RunKavronel(closed);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(drive_.Get(kModule), kAttributeLine + Declaration("Name"));
+  EXPECT_EQ(drive_.Get(kModulePath), kAttributeLine + Declaration("Name"));
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

@@ -14,58 +14,40 @@
 #include <vector>
 
 #include "support/listing.h"
-#include "support/output_run.h"
+#include "support/program_test.h"
 #include "support/pty_run.h"
 #include "support/report.h"
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
+using namespace support;
 using namespace std::chrono_literals;
 
-constexpr const char* kModulePath = "LIBS/MATHX.BAS";
-
-std::string ExportName(int i) { return "Export" + std::to_string(10000 + i); }
-
 // A listing of count exports, with or without the empty item that ends them.
-std::string Listing(int count, bool endItem = true) {
-  std::string text = DosLines(
-      {"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
-  for (int i = 0; i < count; ++i) text += "1 0 " + ExportName(i) + " (A000)\r\n";
-  if (endItem) text += "\r\n";
-  return text;
+std::string ListingOf(int count, bool endItem = true) {
+  return Listing(ExportLines(count), endItem);
 }
 
-std::string Module(int count) {
-  std::string module = "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n";
-  for (int i = 0; i < count; ++i) {
-    module += "Declare Sub " + ExportName(i) + " Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n";
-  }
-  return module;
-}
-
-class RealFaults : public ::testing::Test {
- protected:
-  void SetUp() override { std::filesystem::create_directories(drive_.PathOf("LIBS")); }
-  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
-  TempDrive drive_;
-};
+using RealFaults = ProgramTest;
 
 // The module keeps exactly what the disk took: every block before the one that did not fit, and
 // the part of it that did.
 TEST_F(RealFaults, FileSizeLimitIsDiskFullAndKeepsWhatWasWritten) {
   constexpr int kExports = 40;
-  PutListing(drive_, Listing(kExports));
-  const std::string module = Module(kExports);
+  drive_.Put(kListingPath, ListingOf(kExports));
+  const std::string module = ModuleOfExports(kExports);
   ASSERT_GT(module.size(), 1536u);
   const long atTheClose = static_cast<long>(module.size()) - 5;  // the last block, at the close
   std::vector<std::string> positions;
   for (long limit : {0L, 512L, 1024L, 700L, atTheClose}) {
     SCOPED_TRACE(limit);
     // Standard output is a pipe: a file would be held to the limit as well.
-    const RunResult result = RunKavronelThroughPipe({drive_.Root(), {}, limit});
+    RunOptions options{drive_.Root(), {}, limit};
+    options.output = OutputTo::kPipe;
+    const RunResult result = RunKavronel(options);
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_EQ(result.signal, 0);
     const std::vector<Report> reports = ReportsIn(result.output);
@@ -80,7 +62,7 @@ TEST_F(RealFaults, FileSizeLimitIsDiskFullAndKeepsWhatWasWritten) {
 }
 
 TEST_F(RealFaults, ReadOnlyModuleIsAnAccessErrorAndStaysAsItWas) {
-  PutListing(drive_, Listing(3));
+  drive_.Put(kListingPath, ListingOf(3));
   drive_.Put(kModulePath, "old contents");
   ASSERT_EQ(chmod(drive_.PathOf(kModulePath).c_str(), 0444), 0);
   const RunResult result = RunKavronel(Options());
@@ -94,7 +76,7 @@ TEST_F(RealFaults, ReadOnlyModuleIsAnAccessErrorAndStaysAsItWas) {
 // A drive mounted read-only is a write-protected disk, whether the module is new or old.
 TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
   if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount needs root";
-  PutListing(drive_, Listing(3));
+  drive_.Put(kListingPath, ListingOf(3));
   TempDrive mountPoint('Y');
   const std::string target = mountPoint.Root();
   if (mount(drive_.Root().c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
@@ -126,45 +108,38 @@ TEST_F(RealFaults, ReadOnlyDriveIsPermissionDenied) {
 // Standard output that takes nothing changes nothing else: the module is written whole and the
 // run ends with its own status.
 TEST_F(RealFaults, OutputThatTakesNothingLeavesTheRunAlone) {
-  struct Output {
-    const char* name;
-    std::function<int()> open;  // gives the descriptor for standard output
-  };
-  const Output outputs[] = {
-      {"closed pipe",
-       [] {
-         int ends[2];
-         if (pipe(ends) != 0) return -1;
-         close(ends[0]);
-         return ends[1];
-       }},
-      {"/dev/full", [] { return open("/dev/full", O_WRONLY); }},
-  };
-  for (const Output& output : outputs) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  for (const OutputTo output : {OutputTo::kClosedPipe, OutputTo::kDescriptor}) {
     for (bool endItem : {true, false}) {
-      SCOPED_TRACE(std::string(output.name) + (endItem ? ", complete" : ", no end item"));
-      PutListing(drive_, Listing(200, endItem));
-      const int descriptor = output.open();
-      ASSERT_GE(descriptor, 0);
-      const RunResult result = RunKavronelWithOutput(Options(), descriptor);
-      close(descriptor);
+      SCOPED_TRACE(std::string(output == OutputTo::kClosedPipe ? "closed pipe" : "/dev/full") +
+                   (endItem ? ", complete" : ", no end item"));
+      drive_.Put(kListingPath, ListingOf(200, endItem));
+      RunOptions options = Options();
+      options.output = output;
+      options.outputDescriptor = full;
+      const RunResult result = RunKavronel(options);
       EXPECT_EQ(result.signal, 0);
       EXPECT_EQ(result.exitStatus, endItem ? 0 : 255);
-      EXPECT_EQ(drive_.Get(kModulePath), Module(200));
+      EXPECT_EQ(drive_.Get(kModulePath), ModuleOfExports(200));
     }
   }
+  close(full);
 }
 
 // Interrupt keys pressed while the conversion runs are ignored: it ends as it would without.
 TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
   constexpr int kExports = 30000;
-  PutListing(drive_, Listing(kExports));
-  const std::string module = Module(kExports);
+  drive_.Put(kListingPath, ListingOf(kExports));
+  const std::string module = ModuleOfExports(kExports);
   const int devNull = open("/dev/null", O_WRONLY);
   ASSERT_GE(devNull, 0);
   int sent = 0;
   bool caught = false;
-  const RunResult result = RunKavronelWithOutput(Options(), devNull, [&](pid_t pid) {
+  RunOptions options = Options();
+  options.output = OutputTo::kDescriptor;
+  options.outputDescriptor = devNull;
+  options.whileRunning = [&](pid_t pid) {
     if (!caught) {
       caught = CatchesSignal(pid, SIGINT) && CatchesSignal(pid, SIGQUIT);
       return true;
@@ -179,7 +154,8 @@ TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
     ++sent;
     usleep(200);
     return true;
-  });
+  };
+  const RunResult result = RunKavronel(options);
   close(devNull);
   EXPECT_GT(sent, 0) << "the run ended before an interrupt could reach it";
   EXPECT_EQ(result.signal, 0);
@@ -189,7 +165,7 @@ TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 
-bool ShowsPrompt(const fake::VtermScreen& screen) {
+bool ShowsPrompt(const support::VtermScreen& screen) {
   for (int row = 1; row <= PtyRun::kRows; ++row) {
     if (screen.TrimmedRowText(row) == kPrompt) return true;
   }
@@ -199,8 +175,8 @@ bool ShowsPrompt(const fake::VtermScreen& screen) {
 // Whether a line feed on the last row scrolls the whole screen, as it does once the program's
 // scroll region (the text area) is gone. The probe is fed to the emulated terminal after the
 // program has ended, so it changes nothing the test has still to read.
-bool ScrollsTheWholeScreen(const fake::VtermScreen& ended) {
-  auto& screen = const_cast<fake::VtermScreen&>(ended);
+bool ScrollsTheWholeScreen(const support::VtermScreen& ended) {
+  auto& screen = const_cast<support::VtermScreen&>(ended);
   screen.Feed("\x1b[" + std::to_string(PtyRun::kRows) + ";1H\x1b[2Kprobe\n");
   return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
 }
@@ -212,13 +188,13 @@ class TerminalSignals : public RealFaults,
 
 TEST_P(TerminalSignals, HandTheTerminalBack) {
   const auto [signal, atThePrompt] = GetParam();
-  if (!atThePrompt) PutListing(drive_, Listing(20000));
+  if (!atThePrompt) drive_.Put(kListingPath, ListingOf(20000));
   PtyRun run(Options());
   if (atThePrompt) {
     ASSERT_TRUE(run.WaitFor(ShowsPrompt));
     ASSERT_TRUE(run.StillRunningAfter(200ms));
   } else {
-    ASSERT_TRUE(run.WaitFor([](const fake::VtermScreen& screen) {
+    ASSERT_TRUE(run.WaitFor([](const support::VtermScreen& screen) {
       return screen.TrimmedRowText(PtyRun::kRows - 1).starts_with(ExportName(0).substr(0, 7));
     }));
     ASSERT_FALSE(run.TerminalEchoes()) << "the run keeps typed keys off the screen";
@@ -234,9 +210,9 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
                          ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGABRT, SIGSEGV),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "AtThePrompt" : "WhileDrawing");
+                         [](const auto& test) {
+                           return std::string(sigabbrev_np(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) ? "AtThePrompt" : "WhileDrawing");
                          });
 
 // A hangup that the program was started to ignore (nohup) stays ignored: the run goes on.
@@ -262,8 +238,8 @@ TEST_F(RealFaults, InheritedIgnoredHangupStaysIgnored) {
 // over what the shell wrote meanwhile.
 TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   PtyRun run(Options(), /*inputFromDevNull=*/false, /*asJob=*/true);
-  const fake::VtermScreen& screen = run.Screen();
-  const auto waitsForAKey = [&run](const fake::VtermScreen& s) {
+  const support::VtermScreen& screen = run.Screen();
+  const auto waitsForAKey = [&run](const support::VtermScreen& s) {
     return ShowsPrompt(s) && (run.TerminalSettings().c_lflag & ICANON) == 0;
   };
   ASSERT_TRUE(run.WaitFor(waitsForAKey));
@@ -280,7 +256,7 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(screen.TrimmedRowText(PtyRun::kRows - 1), "shell " + std::to_string(PtyRun::kRows + 4));
 
   run.Signal(SIGCONT);
-  ASSERT_TRUE(run.WaitFor([&run](const fake::VtermScreen& s) {
+  ASSERT_TRUE(run.WaitFor([&run](const support::VtermScreen& s) {
     return !s.CursorVisible() && (run.TerminalSettings().c_lflag & (ECHO | ICANON)) == 0;
   })) << "the terminal is not taken again, or the prompt does not wait for one key again";
   run.Type("k");
@@ -299,4 +275,4 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

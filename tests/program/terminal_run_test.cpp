@@ -6,32 +6,30 @@
 #include <string>
 
 #include "support/listing.h"
+#include "support/program_test.h"
 #include "support/pty_run.h"
 #include "support/report.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
 
+using namespace support;
 using namespace std::chrono_literals;
-using fake::VtermScreen;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
 
-class TerminalRun : public ::testing::Test {
+// The Temp directory is there: without a listing the run fails with "File not found".
+class TerminalRun : public ProgramTest {
  protected:
   void SetUp() override {
+    ProgramTest::SetUp();
     std::filesystem::create_directories(drive_.PathOf("Temp"));
-    std::filesystem::create_directories(drive_.PathOf("LIBS"));
   }
-  RunOptions Options() const { return {drive_.Root(), {}, std::nullopt}; }
-  TempDrive drive_;
 };
 
 TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
-  PutListing(drive_, DosLines({"Library export table", "Exports from C:\\LIBS\\MATHX.DLL",
-                               "ordinal hint name", "", "1    0   AddNumbers  (A000)",
-                               "2    1   MulNumbers  (A010)", ""}));
+  drive_.Put(kListingPath, Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}));
   PtyRun run(Options());
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 0);
@@ -88,4 +86,4 @@ TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

@@ -2,28 +2,26 @@
 // of print zones and lines is worked out on top of it, the same for all three.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kavronel::textio {
 
 inline constexpr int kPrintZoneWidth = 14;
+// A line width of 255 is no width at all: the line never ends of itself.
+inline constexpr std::uint8_t kNoWidthLimit = 255;
 // A TAB moves the print column on to the next multiple of this.
 inline constexpr int kTabStop = 8;
 
-class PrintChannel {
+class Output {
  public:
-  virtual int Width() const = 0;   // the line width W; kNoWidthLimit (255) means no limit
+  virtual int Width() const = 0;   // the line width W, or kNoWidthLimit
   virtual int Column() const = 0;  // the print column p
   virtual void Write(std::string_view bytes) = 0;
-  virtual void EndLine() = 0;  // the channel's line end; the print column becomes 0
+  virtual void EndLine() = 0;  // its line end; the print column becomes 0
 
  protected:
-  ~PrintChannel() = default;
+  ~Output() = default;
 };
-
-// Whether length columns fit on the rest of the line; when they do not and the line holds
-// anything, a line end is written.
-bool FitTest(PrintChannel& channel, std::size_t length);
 
 }  // namespace kavronel::textio

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/host_errors.h"
-#include "platform/host_path.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/host_path.h"
 
 namespace kavronel::platform {
 
 class HostDos final : public Dos {
  public:
-  HostDos();
+  HostDos() = default;
   ~HostDos() override;
   HostDos(const HostDos&) = delete;
   HostDos& operator=(const HostDos&) = delete;

@@ -1,12 +1,10 @@
-#include "platform/host_path.h"
+#include "platform/posix/host_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <memory>
-
-#include "platform/dos_component.h"
 
 namespace kavronel::platform {
 namespace {
@@ -26,15 +24,13 @@ EntryMatch FindEntry(const std::string& directory, const std::string& component)
 
   std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
   if (!stream) return {errno, std::nullopt};
-  EntryMatch match;
+  EntryChoice choice(component);
   errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
-    const std::string name = entry->d_name;
-    if ((!match.name || name < *match.name) && DosFormOf(name) == component) match.name = name;
+    choice.Consider(entry->d_name);
     errno = 0;
   }
-  match.error = errno;
-  return match;
+  return {errno, choice.Chosen()};
 }
 
 HostLocation Locate(const std::string& driveDirectory, const DosPath& path) {

@@ -1,4 +1,4 @@
-#include "platform/terminal_video.h"
+#include "platform/posix/terminal_video.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
+#include "platform/posix/terminal_sequences.h"
 
 namespace kavronel::platform {
 namespace {
@@ -15,11 +16,8 @@ constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
 
 void AppendPosition(std::string& out, int row, int column) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
+  char sequence[kLongestTerminalSequence];
+  out.append(sequence, platform::AppendPosition(sequence, row, column));
 }
 
 }  // namespace
@@ -50,17 +48,14 @@ void TerminalVideo::Take() {
   pid_t foreground = tcgetpgrp(inputFd_);
   if (isatty(inputFd_) && (foreground == -1 || foreground == getpgrp()) &&
       tcgetattr(inputFd_, &savedSettings_) == 0) {
-    termios quiet = savedSettings_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL);
+    const termios quiet = QuietSettings(savedSettings_);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
   }
   NoteTerminalTaken(outputFd_, rows_, inputFd_, settingsSaved_ ? &savedSettings_ : nullptr);
   NoteTerminalCursor(cursor_.row, cursor_.column);
-  pending_ += "\x1b[m\x1b[?25l";
+  char take[kLongestTerminalSequence];
+  pending_.append(take, AppendTake(take, rows_));
   cursorVisible_ = false;
-  // A region of one row is not possible; row R is then safe anyway, as nothing is ever sent
-  // that would make the terminal scroll by itself.
-  if (rows_ > 2) pending_ += "\x1b[1;" + std::to_string(rows_ - 1) + "r";
   terminalCursor_ = {0, 0};
 }
 
@@ -123,14 +118,14 @@ void TerminalVideo::SetCursor(ScreenPosition position) {
 void TerminalVideo::HideCursor() {
   Take();
   if (!cursorVisible_) return;
-  pending_ += "\x1b[?25l";
+  pending_ += kHideCursor;
   cursorVisible_ = false;
 }
 
 void TerminalVideo::ShowCursor() {
   Take();
   if (cursorVisible_) return;
-  pending_ += "\x1b[?25h";
+  pending_ += kShowCursor;
   cursorVisible_ = true;
 }
 
@@ -163,13 +158,13 @@ std::string TerminalVideo::Repaint() const {
     AppendPosition(screen, row, 0);
     for (int column = 0; column < columns_; ++column) screen += Cp437Glyph(Cell(row, column));
   }
-  if (cursorVisible_) screen += "\x1b[?25h";
+  if (cursorVisible_) screen += kShowCursor;
   return screen;
 }
 
 void TerminalVideo::Release() {
   if (!taken_) return;
-  pending_ += "\x1b[r";  // also homes the terminal's cursor
+  pending_ += kResetScrollRegion;
   terminalCursor_ = {1, 0};
   MoveTo(cursor_.row, cursor_.column);
   ShowCursor();

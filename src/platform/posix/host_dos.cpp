@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/posix/host_dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <limits>
 
-#include "platform/drive_map.h"
+#include "platform/posix/drive_map.h"
 
 namespace kavronel::platform {
 namespace {
@@ -43,12 +42,6 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
 }
 
 }  // namespace
-
-HostDos::HostDos() {
-  // A file-size limit (ulimit -f) would otherwise kill the process on the write that crosses it;
-  // ignored, that write comes back short and the file services report a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 HostDos::~HostDos() {
   for (const auto& [handle, file] : files_) close(file.descriptor);

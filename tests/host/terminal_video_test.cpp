@@ -1,6 +1,6 @@
 // The screen on a real pseudo-terminal, read back through a terminal emulator: what the terminal
 // shows must be what the program's own grid holds.
-#include "platform/terminal_video.h"
+#include "platform/posix/terminal_video.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,15 +11,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/terminal_restore.h"
-#include "support/fake_console.h"
-#include "support/fake_dos.h"
+#include "platform/posix/terminal_restore.h"
+#include "support/printer_rig.h"
 #include "support/vterm_screen.h"
-#include "textio/print.h"
 
 namespace kavronel::platform {
 namespace {
@@ -73,11 +70,11 @@ class Pty {
 
 struct TerminalRun {
   TerminalRun(int columns, int rows) : pty(columns, rows), screen(columns, rows) {
-    printer.SetUpConsole();
+    rig.printer.SetUpConsole();
   }
   void Show() { screen.Feed(pty.Drain()); }
   void Print(std::string_view text, Separator separator = Separator::kJoined) {
-    printer.PrintItem(Channel::Console(), text, separator);
+    rig.printer.PrintItem(Channel::Console(), text, separator);
   }
   std::string GridRow(int row) const {
     std::string text;
@@ -94,20 +91,16 @@ struct TerminalRun {
   }
 
   Pty pty;
-  fake::VtermScreen screen;
-  TerminalVideo video{pty.Terminal(), pty.Terminal()};
-  fake::FakeConsole console;
-  fake::FakeDos dos;
-  textio::StringSpace space;
-  textio::TextFiles files{dos, space};
-  textio::Printer printer{video, console, files};
+  support::VtermScreen screen;
+  support::PrinterRig<TerminalVideo> rig{pty.Terminal(), pty.Terminal()};
+  TerminalVideo& video = rig.video;
 };
 
 TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
   TerminalRun run(40, 10);
   ASSERT_EQ(run.video.Columns(), 40);
   ASSERT_EQ(run.video.Rows(), 10);
-  run.printer.ClearScreen();
+  run.rig.printer.ClearScreen();
   run.Show();
   EXPECT_FALSE(run.screen.CursorVisible());
   EXPECT_EQ(run.pty.LocalModes() & (ECHO | ECHOCTL), 0u) << "typed keys are not echoed";
@@ -139,12 +132,12 @@ TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
   EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{1, 4}));
   EXPECT_FALSE(run.screen.CursorVisible());
 
-  run.printer.WriteThroughSystem("\r\nOut of string space");
+  run.rig.printer.WriteThroughSystem("\r\nOut of string space");
   run.Show();
   run.ExpectTerminalShowsTheGrid();
   EXPECT_EQ(run.screen.TrimmedRowText(2), "Out of string space");
 
-  run.printer.RestoreConsole();
+  run.rig.printer.RestoreConsole();
   run.Show();
   EXPECT_TRUE(run.screen.CursorVisible());
   EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{2, 19}));
@@ -156,7 +149,7 @@ TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
 
 TEST(TerminalVideo, APrintDrawsAtThePrintPositionAfterAnotherWriterMovedTheCursor) {
   TerminalRun run(40, 10);
-  run.printer.ClearScreen();
+  run.rig.printer.ClearScreen();
   run.Print("CON:");
   run.Show();
   // A device file such as CON writes to the same terminal behind the screen's back.
@@ -169,7 +162,7 @@ TEST(TerminalVideo, APrintDrawsAtThePrintPositionAfterAnotherWriterMovedTheCurso
 
 TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   TerminalRun run(40, 10);
-  run.printer.ClearScreen();
+  run.rig.printer.ClearScreen();
   run.Print("abc", Separator::kNextZone);
   EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
   RestoreTerminalAfterSignal();
@@ -185,14 +178,10 @@ TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
   {
-    TerminalVideo video(ends[0], -1);
-    EXPECT_EQ(video.Columns(), 80) << "no size from a socket";
-    EXPECT_EQ(video.Rows(), 25);
-    fake::FakeConsole console;
-    fake::FakeDos dos;
-    textio::StringSpace space;
-    textio::TextFiles files(dos, space);
-    textio::Printer printer(video, console, files);
+    support::PrinterRig<TerminalVideo> rig(ends[0], -1);
+    EXPECT_EQ(rig.video.Columns(), 80) << "no size from a socket";
+    EXPECT_EQ(rig.video.Rows(), 25);
+    textio::Printer& printer = rig.printer;
     printer.SetUpConsole();
     printer.RestoreConsole();
     auto writes = [&] {
@@ -213,21 +202,6 @@ TEST(TerminalVideo, EachFlushIsOneWriteAndNoneBeforeTheScreenIsUsed) {
   }
   close(ends[0]);
   close(ends[1]);
-}
-
-TEST(Cp437Glyph, EveryByteHasItsOwnGlyph) {
-  EXPECT_EQ(Cp437Glyph('A'), "A");
-  EXPECT_EQ(Cp437Glyph(1), "\u263A");
-  EXPECT_EQ(Cp437Glyph(0x1A), "\u2192");
-  EXPECT_EQ(Cp437Glyph(0x7F), "\u2302");
-  EXPECT_EQ(Cp437Glyph(0x80), "\u00C7");
-  EXPECT_EQ(Cp437Glyph(0xB0), "\u2591");
-  EXPECT_EQ(Cp437Glyph(0xE1), "\u00DF");
-  EXPECT_EQ(Cp437Glyph(0xFF), "\u00A0");
-  std::set<std::string_view> glyphs;
-  for (int byte = 1; byte < 256; ++byte) glyphs.insert(Cp437Glyph(static_cast<std::uint8_t>(byte)));
-  EXPECT_EQ(glyphs.size(), 255u);
-  EXPECT_EQ(Cp437Glyph(0), " ");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
 #include "platform/host.h"
-#include "platform/host_console.h"
-#include "platform/host_dos.h"
-#include "platform/terminal_video.h"
+#include "platform/posix/host_console.h"
+#include "platform/posix/host_dos.h"
+#include "platform/posix/terminal_video.h"
 
 namespace kavronel::platform {
 

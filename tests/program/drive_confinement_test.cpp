@@ -12,8 +12,10 @@
 #include "support/run_binary.h"
 #include "support/temp_drive.h"
 
-namespace kavronel::testing {
+namespace kavronel {
 namespace {
+
+using namespace support;
 
 // The names of everything under root, drive and all, relative to root.
 std::vector<std::string> Tree(const std::string& root) {
@@ -60,4 +62,4 @@ TEST(DriveConfinement, ModulePathsThatLeaveTheDriveAreRefused) {
 }
 
 }  // namespace
-}  // namespace kavronel::testing
+}  // namespace kavronel

@@ -1,4 +1,4 @@
-#include "platform/host_console.h"
+#include "platform/posix/host_console.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
 namespace {
@@ -98,13 +98,16 @@ struct sigaction ActionFor(int signal) {
     case SIGBUS:
     case SIGILL:
       action.sa_handler = HandBackAndDie;
-      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
       break;
     case SIGTSTP:
       action.sa_handler = HandBackAndStop;
       action.sa_flags = SA_RESTART;
       break;
-    default:  // SIGPIPE: failed writes to standard output are ignored
+    // A failed write to standard output is ignored. A file-size limit (ulimit -f) would kill
+    // the process on the write that crosses it; ignored, that write comes back short and the
+    // file services report a full disk.
+    default:  // SIGPIPE, SIGXFSZ
       action.sa_handler = SIG_IGN;
       break;
   }

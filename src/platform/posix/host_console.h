@@ -10,7 +10,7 @@
 
 namespace kavronel::platform {
 
-class HostConsole : public Console {
+class HostConsole final : public Console {
  public:
   HostConsole() = default;
   HostConsole(const HostConsole&) = delete;
@@ -29,8 +29,9 @@ class HostConsole : public Console {
   void ReadKey() override;
 
  private:
-  static constexpr std::array<int, 11> kRunSignals = {
-      SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTSTP};
+  static constexpr std::array<int, 12> kRunSignals = {SIGINT,  SIGQUIT, SIGFPE, SIGPIPE,
+                                                      SIGXFSZ, SIGTERM, SIGHUP, SIGABRT,
+                                                      SIGSEGV, SIGBUS,  SIGILL, SIGTSTP};
   void PutBack(std::size_t count);
 
   std::array<struct sigaction, kRunSignals.size()> found_{};

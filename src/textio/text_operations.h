@@ -1,0 +1,26 @@
+// The string operations the conversion uses on texts. Positions count from 1, as the conversion
+// counts them.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "textio/text.h"
+
+namespace kavronel::textio {
+
+// target := the characters of source from position start to its end.
+void AssignFrom(Text& target, const Text& source, std::size_t start);
+// target := the first count characters of source; a negative count is error 5.
+void AssignLeft(Text& target, const Text& source, long count);
+// Overwrites target in place from position start on, never past its end; a start below 1 is
+// error 5.
+void OverwriteFrom(Text& target, long start, std::string_view bytes);
+// target := source less its leading and then its trailing spaces.
+void AssignTrimmed(Text& target, const Text& source);
+// The parts joined into one new text; past 32,767 characters error 5.
+Text Join(StringSpace& space, std::initializer_list<std::string_view> parts);
+bool Contains(const Text& text, std::string_view pattern);
+
+}  // namespace kavronel::textio
