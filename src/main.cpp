@@ -1,8 +1,57 @@
+#include <new>
+#include <string_view>
+
 #include "generator/export_conversion.h"
 #include "platform/host.h"
 #include "runtime/frame.h"
+#include "runtime/memory_reserve.h"
+#include "runtime/message_catalogue.h"
+#include "textio/run_time_error.h"
 
 namespace {
+
+using kavronel::platform::StandardStream;
+using kavronel::platform::WriteStandard;
+
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: kavronel [--help | --version]\n"
+    "\n"
+    "Reads the DLL export listing C:\\Temp\\Temp.EXP and writes the Visual Basic declaration\n"
+    "module that its second line names (the library path with BAS for its extension),\n"
+    "showing the module path and every declared name on the screen. It takes no arguments.\n"
+    "\n"
+    "Drives: KAVRONEL_DRIVE_<L> (L = A to Z) names the host directory that stands for drive\n"
+    "L:; without KAVRONEL_DRIVE_C, drive C: is the current directory.\n"
+    "\n"
+    "Exit status: 0 for a complete run, 255 for a failure, 2 for a wrong argument.\n"
+    "See kavronel(1) for the whole manual.\n";
+
+// The conversion takes no arguments: --help and --version answer and end, anything else is a
+// mistake. Nothing is opened before this, so neither touches a file.
+int AnswerArguments(int argc, char** argv) {
+  const std::string_view argument = argv[1];
+  if (argc == 2 && (argument == "--help" || argument == "-h")) {
+    WriteStandard(StandardStream::kOutput, kUsage);
+    return 0;
+  }
+  if (argc == 2 && argument == "--version") {
+    WriteStandard(StandardStream::kOutput, "kavronel " KAVRONEL_VERSION "\n");
+    return 0;
+  }
+  // The argument itself is not shown: it could hold control sequences for the terminal.
+  WriteStandard(StandardStream::kError,
+                "kavronel: takes no arguments; usage: kavronel [--help | --version]\n");
+  return kUsageError;
+}
+
+// Too little memory to make the frame: the message alone, as a start that fails gives it.
+int NoMemoryToStart() {
+  WriteStandard(StandardStream::kOutput,
+                kavronel::runtime::MessageText(kavronel::textio::kOutOfMemory));
+  return kavronel::runtime::kExitFailure;
+}
 
 int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
             kavronel::platform::Console& console) {
@@ -13,4 +62,16 @@ int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
 
 }  // namespace
 
-int main() { return kavronel::platform::RunOnHost(Convert); }
+int main(int argc, char** argv) {
+  kavronel::platform::OpenClosedStandardHandles();
+  if (argc > 1) return AnswerArguments(argc, argv);
+
+  // No throw before the reserve is held: with no room for the exception, it would abort.
+  const kavronel::runtime::MemoryReserve reserve;
+  if (!reserve.Held()) return NoMemoryToStart();
+  try {
+    return kavronel::platform::RunOnHost(Convert);
+  } catch (const std::bad_alloc&) {
+    return NoMemoryToStart();
+  }
+}

@@ -21,13 +21,20 @@ class Console {
   virtual bool OutputIsConsole() = 0;  // standard output is the console (a terminal)
   // One write of all the bytes to standard output; a failure is ignored.
   virtual void WriteStandardOutput(std::string_view bytes) = 0;
+  // Text for standard output when it is a terminal not drawn on as a screen: bytes 32 to 126
+  // as they are, with keepControls also CR, LF, BS, BEL and TAB, every other byte as its glyph,
+  // so that the text cannot make a control sequence.
+  virtual void WriteTerminalText(std::string_view bytes, bool keepControls) = 0;
+  // Whether the console terminal can be drawn on as a screen (it can place its cursor).
+  virtual bool ConsoleDrawsScreen() = 0;
   virtual std::optional<std::string> Environment(const char* name) = 0;
 
   virtual SystemVersion Version() = 0;
 
   // The handlers of the run: the interrupt key made harmless, the division fault caught, a
-  // broken output pipe ignored, and a request to terminate that hands the terminal back before
-  // the process dies of it. The dispositions found are kept. False when the host refuses one.
+  // broken output pipe ignored, and every signal that would end the process handing the
+  // terminal back before the process dies of it (one ignored at the start stays ignored). The
+  // dispositions found are kept. False when the host refuses one.
   virtual bool InstallRunHandlers() = 0;
   // Puts back the dispositions that InstallRunHandlers found; the process is about to end, so
   // the interrupt keys stay blocked from here on.

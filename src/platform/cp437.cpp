@@ -46,4 +46,21 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 
 std::string_view Cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
 
+std::string TerminalText(std::string_view bytes, bool keepControls) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    const bool plain = code >= 32 && code <= 126;
+    const bool control =
+        code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
+    if (plain || (keepControls && control)) {
+      text += byte;
+    } else {
+      text += Cp437Glyph(code);
+    }
+  }
+  return text;
+}
+
 }  // namespace kavronel::platform

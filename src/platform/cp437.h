@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kavronel::platform {
@@ -9,5 +10,10 @@ namespace kavronel::platform {
 // The UTF-8 encoding of the glyph that the byte shows on the PC text screen. Bytes 32 to 126 are
 // themselves; NUL shows as a blank, as it does on the PC screen.
 std::string_view Cp437Glyph(std::uint8_t byte);
+
+// Text for a terminal that is not drawn on as a screen: bytes 32 to 126 as they are, with
+// keepControls also CR, LF, BS, BEL and TAB, and every other byte as its glyph, so that no text
+// can make a control sequence.
+std::string TerminalText(std::string_view bytes, bool keepControls);
 
 }  // namespace kavronel::platform

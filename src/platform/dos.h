@@ -32,6 +32,14 @@ struct DosAnswer {
 
 enum class DosAccess { kReadOnly, kWriteOnly };
 
+// Which file a handle reaches on the host, whatever name led there: two handles with equal
+// identities are one file (a link, or a second drive on the same directory, gives two names).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // DOS error codes and extended error codes.
 inline constexpr std::uint16_t kDosFileNotFound = 2;
 inline constexpr std::uint16_t kDosPathNotFound = 3;
@@ -73,6 +81,8 @@ class Dos {
   virtual DosAnswer SeekToEnd(std::uint16_t handle) = 0;
   virtual DosAnswer GetDeviceInformation(std::uint16_t handle) = 0;  // gives the device word
   virtual DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) = 0;
+  // Fills identity for the handle's file; fails when the host cannot tell.
+  virtual DosAnswer Identify(std::uint16_t handle, FileIdentity& identity) = 0;
   virtual std::uint8_t CurrentDrive() = 0;  // 0 = A:
   // drive: 1 = A:. Failed when the drive is invalid.
   virtual DosAnswer FreeSpace(std::uint8_t drive) = 0;

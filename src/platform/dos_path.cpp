@@ -11,6 +11,12 @@ bool IsWellFormed(const std::string& component) {
   return form.has_value() && *form == component;
 }
 
+std::string Raised(std::string_view name) {
+  std::string raised(name);
+  for (char& character : raised) character = RaisedDosCharacter(character);
+  return raised;
+}
+
 }  // namespace
 
 std::optional<DosPath> SplitFullName(std::string_view fullName) {
@@ -47,7 +53,8 @@ void EntryChoice::Consider(std::string_view hostName) {
     settled_ = true;
     return;
   }
-  if ((!chosen_ || hostName < *chosen_) && DosFormOf(hostName) == component_) {
+  const bool names = ownName_ ? Raised(hostName) == component_ : DosFormOf(hostName) == component_;
+  if ((!chosen_ || hostName < *chosen_) && names) {
     chosen_ = std::string(hostName);
   }
 }

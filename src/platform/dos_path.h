@@ -23,10 +23,12 @@ std::optional<DosPath> SplitFullName(std::string_view fullName);
 
 // The host entry that a DOS component names, chosen among a directory's entries as they are
 // read: an entry whose own DOS form is the component; the byte-for-byte equal one wins, else the
-// first in byte order.
+// first in byte order. With ownName (a file about to be written), only an entry whose name
+// raised to upper case already is the component counts: no file is written through its 8.3 cut.
 class EntryChoice final {
  public:
-  explicit EntryChoice(std::string_view component) : component_(component) {}
+  explicit EntryChoice(std::string_view component, bool ownName = false)
+      : component_(component), ownName_(ownName) {}
 
   void Consider(std::string_view hostName);
   // The byte-for-byte equal entry was seen: no later entry can win.
@@ -35,6 +37,7 @@ class EntryChoice final {
 
  private:
   std::string component_;
+  bool ownName_;
   std::optional<std::string> chosen_;
   bool settled_ = false;
 };

@@ -72,6 +72,7 @@ void Frame::Start(Conversion& conversion) {
   state_.inputRedirected = !console_.InputIsConsole();
   state_.outputRedirected = !console_.OutputIsConsole();
   printer_.SetOutputRedirected(state_.outputRedirected);
+  if (!state_.outputRedirected && !console_.ConsoleDrawsScreen()) printer_.StreamOnTerminal();
 
   state_.codeBase = conversion.CodeBase();
   state_.conversionRunning = true;
@@ -82,7 +83,13 @@ void Frame::EchoNo87() {
   if (!value) return;
   const std::size_t first = value->find_first_not_of(' ');
   if (first == std::string::npos) return;
-  console_.WriteStandardOutput(std::string_view(*value).substr(first));
+  const std::string_view echo = std::string_view(*value).substr(first);
+  if (console_.OutputIsConsole()) {
+    // Before the console is set up, so not through the screen; still no control sequence.
+    console_.WriteTerminalText(echo, false);
+  } else {
+    console_.WriteStandardOutput(echo);
+  }
   console_.WriteStandardOutput("\r\n");
 }
 

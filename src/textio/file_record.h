@@ -26,6 +26,7 @@ struct FileRecord {
   bool characterDevice = false;
   bool consoleInput = false;
   bool consoleOutput = false;
+  bool drawnByConsole = false;  // a console output device whose bytes the console draws
   bool endOfData = false;
   bool truncatePending = false;
 

@@ -55,6 +55,7 @@ void TextFiles::Open(std::string_view name, int number, FileMode mode) {
 
   auto record = std::make_unique<FileRecord>();
   record->handle = OpenHandle(normalised.fullName, mode);
+  if (normalised.device == DeviceKind::kDiskFile) RefuseSecondName(record->handle, mode);
   record->number = number;
   record->mode = mode;
   record->device = normalised.device;
@@ -78,6 +79,32 @@ std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) 
       dos_, opened, mode == FileMode::kInput ? FileCall::kOpenForInput : FileCall::kOpenForOutput));
 }
 
+// A link, or a second drive on the same directory, gives one file a second full name: what the
+// names could not tell, the identities of the open handles do. A handle whose identity the host
+// cannot tell is taken as another file, as its name already is.
+void TextFiles::RefuseSecondName(std::uint16_t handle, FileMode mode) {
+  std::optional<platform::FileIdentity> opened;
+  bool asked = false;
+  for (const auto& entry : table_) {
+    const FileRecord* record = entry.second.get();
+    if (record->device != DeviceKind::kDiskFile ||
+        (mode != FileMode::kOutput && record->mode != FileMode::kOutput)) {
+      continue;
+    }
+    if (!asked) {
+      asked = true;
+      platform::FileIdentity identity;
+      if (dos_.Identify(handle, identity).ok()) opened = identity;
+    }
+    if (!opened) return;
+    platform::FileIdentity other;
+    if (dos_.Identify(record->handle, other).ok() && other == *opened) {
+      dos_.Close(handle);
+      RaiseError(kFileAlreadyOpen);
+    }
+  }
+}
+
 // A missing output file is created, and then opened like an existing one.
 std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
   DosAnswer created = dos_.Create(fullName);
@@ -98,6 +125,7 @@ void TextFiles::TakeDeviceInformation(FileRecord& record) {
     record.consoleInput = (information.value & platform::kDeviceConsoleInput) != 0;
     record.consoleOutput = (information.value & platform::kDeviceConsoleOutput) != 0;
     record.bufferSize = 1;
+    record.drawnByConsole = record.consoleOutput && consoleDevice_ != nullptr;
     std::uint16_t raw = (information.value & 0x00FF) | platform::kDeviceRawMode;
     information = dos_.SetDeviceInformation(record.handle, raw);
   }

@@ -8,6 +8,9 @@
 namespace kavronel::textio {
 namespace {
 
+// A terminal drawn on as a stream has no width to tell: the standard text screen's.
+constexpr int kStreamTerminalWidth = 80;
+
 // Whether length columns fit on the rest of the line; when they do not and the line holds
 // anything, a line end is written.
 bool FitTest(Output& output, std::size_t length) {
@@ -54,6 +57,17 @@ void Printer::SetUpConsole() {
   stream_.SetWidth(screen_.Width());
 }
 
+void Printer::SetOutputRedirected(bool redirected) {
+  outputRedirected_ = redirected;
+  files_.DrawConsoleFilesOn(redirected ? nullptr : this);
+}
+
+void Printer::StreamOnTerminal() {
+  streamOnTerminal_ = true;
+  stream_.SetWidth(kStreamTerminalWidth);
+  stream_.ShowAsTerminalText();
+}
+
 FileRecord& Printer::OutputRecord(int number) {
   FileRecord* record = number >= 1 && number <= kHighestFileNumber ? files_.Find(number) : nullptr;
   if (record == nullptr) RaiseError(kBadFileNameOrNumber);
@@ -65,7 +79,7 @@ void Printer::PrintItem(Channel channel, std::string_view text, Separator separa
   if (!channel.IsConsole()) {
     FileOutput file(files_, OutputRecord(channel.FileNumber()));
     LayOut(file, text, separator);
-  } else if (outputRedirected_) {
+  } else if (outputRedirected_ || streamOnTerminal_) {
     LayOut(stream_, text, separator);
     stream_.Finish();
   } else {
@@ -76,7 +90,8 @@ void Printer::PrintItem(Channel channel, std::string_view text, Separator separa
 }
 
 void Printer::ClearScreen() {
-  if (outputRedirected_) return;  // no screen to clear; the stream keeps its column
+  if (outputRedirected_ || streamOnTerminal_)
+    return;  // no screen to clear; the stream keeps its column
   screen_.Clear();
   screen_.Finish();
 }
@@ -86,8 +101,22 @@ void Printer::WriteThroughSystem(std::string_view bytes) {
     if (!bytes.empty()) console_.WriteStandardOutput(bytes);
     return;
   }
+  if (streamOnTerminal_) {
+    if (!bytes.empty()) console_.WriteTerminalText(bytes, true);
+    return;
+  }
   screen_.Use();
   screen_.WriteThroughSystem(bytes);
+  screen_.Finish();
+}
+
+void Printer::WriteDeviceBytes(std::string_view bytes) {
+  if (streamOnTerminal_) {
+    console_.WriteTerminalText(bytes, true);
+    return;
+  }
+  screen_.Use();
+  screen_.Write(bytes);
   screen_.Finish();
 }
 

@@ -30,7 +30,7 @@ class Channel final {
   int number_;
 };
 
-class Printer final {
+class Printer final : public ConsoleDevice {
  public:
   Printer(platform::Video& video, platform::Console& console, TextFiles& files);
   Printer(const Printer&) = delete;
@@ -38,7 +38,12 @@ class Printer final {
 
   // Console set-up: W and R and the print position from the screen.
   void SetUpConsole();
-  void SetOutputRedirected(bool redirected) { outputRedirected_ = redirected; }
+  // Also decides where files that are the console go: drawn with the console's text unless
+  // standard output is redirected.
+  void SetOutputRedirected(bool redirected);
+  // The console is a terminal that cannot place its cursor: printed text goes to it as stream
+  // output, 80 columns wide, every byte that could control the terminal shown as its glyph.
+  void StreamOnTerminal();
 
   // Raises 52 for a file number that is not open, 54 for one open for input, and the write
   // errors of the file services.
@@ -52,6 +57,9 @@ class Printer final {
   // Console restore: the cursor shown again at the print position; only when the screen was used.
   void RestoreConsole() { screen_.Restore(); }
 
+  // The bytes of a file that is the console: on the screen they are printed text.
+  void WriteDeviceBytes(std::string_view bytes) override;
+
  private:
   FileRecord& OutputRecord(int number);
 
@@ -60,6 +68,7 @@ class Printer final {
   ScreenOutput screen_;
   StreamOutput stream_;
   bool outputRedirected_ = false;
+  bool streamOnTerminal_ = false;
 };
 
 }  // namespace kavronel::textio

@@ -48,7 +48,11 @@ void StreamOutput::EndLine() {
 
 void StreamOutput::Finish() {
   if (pending_.empty()) return;
-  console_.WriteStandardOutput(pending_);
+  if (terminalText_) {
+    console_.WriteTerminalText(pending_, true);
+  } else {
+    console_.WriteStandardOutput(pending_);
+  }
   pending_.clear();
 }
 

@@ -16,6 +16,8 @@ class StreamOutput final : public Output {
   explicit StreamOutput(platform::Console& console) : console_(console) {}
 
   void SetWidth(int width) { width_ = width; }
+  // Standard output is a terminal: the bytes go to it as text that cannot control it.
+  void ShowAsTerminalText() { terminalText_ = true; }
 
   int Width() const override { return width_; }
   int Column() const override { return column_; }
@@ -30,6 +32,7 @@ class StreamOutput final : public Output {
   platform::Console& console_;
   int width_ = 80;
   std::uint8_t column_ = 0;
+  bool terminalText_ = false;
   std::string pending_;
 };
 

@@ -25,6 +25,16 @@ struct NormalisedName {
 };
 NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name);
 
+// What draws the bytes written to a file that is the console's own terminal (CON, SCRN:, or any
+// name that reaches it), in place of a raw write to its handle: printed the way console text is.
+class ConsoleDevice {
+ public:
+  virtual void WriteDeviceBytes(std::string_view bytes) = 0;
+
+ protected:
+  ~ConsoleDevice() = default;
+};
+
 class TextFiles final {
  public:
   TextFiles(platform::Dos& dos, StringSpace& space) : dos_(dos), space_(space) {}
@@ -38,6 +48,10 @@ class TextFiles final {
   // Closes the listed numbers, last listed first; an empty list closes every file.
   void CloseFiles(std::span<const int> numbers);
   void CloseAllFiles();
+
+  // Files opened from now on that are a console output device are drawn by device; none writes
+  // them to their handles.
+  void DrawConsoleFilesOn(ConsoleDevice* device) { consoleDevice_ = device; }
 
   // The record open under number, or nullptr.
   FileRecord* Find(int number);
@@ -55,6 +69,9 @@ class TextFiles final {
   void Open(std::string_view name, int number, FileMode mode);
   std::uint16_t OpenHandle(const std::string& fullName, FileMode mode);
   std::uint16_t CreateAndOpen(const std::string& fullName);
+  // Raises 55, the handle closed, when it reaches a file open under another name in a way that
+  // the open may not share.
+  void RefuseSecondName(std::uint16_t handle, FileMode mode);
   void TakeDeviceInformation(FileRecord& record);
 
   // Buffered input: the next byte of an input record, or none at the end of its data.
@@ -74,6 +91,7 @@ class TextFiles final {
   platform::Dos& dos_;
   StringSpace& space_;
   std::map<int, std::unique_ptr<FileRecord>> table_;
+  ConsoleDevice* consoleDevice_ = nullptr;
 };
 
 }  // namespace kavronel::textio

@@ -24,6 +24,12 @@ void TextFiles::Flush(FileRecord& record, Stage stage) {
 }
 
 void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, Stage stage) {
+  if (record.drawnByConsole) {
+    // Never written raw: the console draws the bytes as it draws printed text.
+    consoleDevice_->WriteDeviceBytes(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return;
+  }
   platform::DosAnswer written = dos_.Write(record.handle, bytes);
   if (!written.ok()) RaiseFileError(record, written, stage);
   std::size_t accepted = written.value + (record.consoleOutput ? 1 : 0);

@@ -3,6 +3,7 @@
 // failure location, which is each run's own) and leave the same files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -54,10 +55,14 @@ struct Case {
   std::function<void(const TempDrive& c, const TempDrive& d)> prepare;
   std::vector<std::pair<std::string, std::string>> environment;
   int exitStatus;
-  std::string output;  // the code base and position of a report shown as "....:...."
+  // The code base and position of a report shown as "....:...."; none: only compared between
+  // the hosts.
+  std::optional<std::string> output;
   // What the run changes on the drives: each file's path (C: unless it starts with "D:") and
   // its content afterwards.
   std::vector<std::pair<std::string, std::string>> written;
+  std::vector<std::string> arguments = {};
+  std::vector<int> closed = {};  // standard descriptors closed at the start
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -262,6 +267,81 @@ const Case kCases[] = {
      255,
      kShown + Report("Path/File access error"),
      {}},
+    // A long name is never overwritten through its 8.3 cut: a new module goes beside it.
+    {"ExistingLongNameIsKept",
+     [](const TempDrive& c, const TempDrive& d) {
+       OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL"))(c, d);
+       c.Put("LIBS/MathX.basic", "other");
+     },
+     {},
+     0,
+     kShown + "AddNumbers    MulNumbers    ",
+     {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}}},
+    // The module reaching the listing by another name: the same file, by identity.
+    {"ModuleIsTheListingByAHardLink",
+     [](const TempDrive& c, const TempDrive& d) {
+       OnDrive(Exports("Exports from C:\\LIBS\\BIG.DLL"))(c, d);
+       std::filesystem::create_hard_link(c.PathOf("Temp/Temp.EXP"), c.PathOf("LIBS/BIG.BAS"));
+     },
+     {},
+     255,
+     "C:\\LIBS\\BIG.BAS = C:\\LIBS\\BIG\r\n" + Report("File already open"),
+     {}},
+    {"ModuleIsTheListingByASymbolicLink",
+     [](const TempDrive& c, const TempDrive& d) {
+       OnDrive(Exports("Exports from C:\\LIBS\\BIG.DLL"))(c, d);
+       std::filesystem::create_symlink("../Temp/Temp.EXP", c.PathOf("LIBS/BIG.BAS"));
+     },
+     {},
+     255,
+     "C:\\LIBS\\BIG.BAS = C:\\LIBS\\BIG\r\n" + Report("File already open"),
+     {}},
+    {"ModuleIsTheListingOnASecondDrive",
+     OnDrive(Exports("Exports from D:\\TEMP\\TEMP.EXPDLL")),
+     {{"KAVRONEL_DRIVE_D", "C"}},
+     255,
+     "D:\\TEMP\\TEMP.EXPBAS = D:\\TEMP\\TEMP.EX\r\n" + Report("File already open"),
+     {}},
+    // A closed standard handle is stood in for by the null device, so no file takes its place.
+    // (Wine itself cannot start with both input and output closed.)
+    {"ClosedStandardInput",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     0,
+     kShown + "AddNumbers    MulNumbers    ",
+     {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}},
+     {},
+     {0}},
+    {"ClosedStandardOutput",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     0,
+     "",
+     {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}},
+     {},
+     {1}},
+    // The command line: answers that touch nothing, and a mistake.
+    {"Version",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     0,
+     "kavronel 1.0.0\n",
+     {},
+     {"--version"}},
+    {"Help",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     0,
+     std::nullopt,
+     {},
+     {"--help"}},
+    {"AnArgumentIsAMistake",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     2,
+     "",
+     {},
+     {"C:\\Temp\\Temp.EXP"}},
 };
 
 class BothHosts : public ::testing::TestWithParam<Case> {
@@ -272,18 +352,26 @@ class BothHosts : public ::testing::TestWithParam<Case> {
     const TempDrive driveC('X');
     const TempDrive driveD('Y');
     c.prepare(driveC, driveD);
-    const auto before = FilesOf(driveC, "");
+    const auto AllFiles = [&] {
+      auto files = FilesOf(driveC, "");
+      for (auto& file : FilesOf(driveD, "D:")) files.push_back(file);
+      return files;
+    };
+    const auto before = AllFiles();
     RunOptions options{driveC.Root(), c.environment, std::nullopt};
+    options.arguments = c.arguments;
+    options.beforeExec = [&c] {
+      for (int descriptor : c.closed) close(descriptor);
+    };
+    // "D" and "C" stand for the test's drive directories.
     for (auto& [name, value] : options.environment) {
-      if (name == "KAVRONEL_DRIVE_D") value = driveD.Root();
+      if (name == "KAVRONEL_DRIVE_D") value = value == "C" ? driveC.Root() : driveD.Root();
     }
     if (windows) options = *UnderWine(options);
     const RunResult result = RunKavronel(options);
     Outcome outcome{result.exitStatus, WithoutCodeBase(result.output, false), {}};
-    auto files = FilesOf(driveC, "");
-    for (auto& file : FilesOf(driveD, "D:")) files.push_back(file);
     // Only what the run changed.
-    for (const auto& file : files) {
+    for (const auto& file : AllFiles()) {
       if (std::find(before.begin(), before.end(), file) == before.end()) {
         outcome.files.push_back(file);
       }
@@ -296,7 +384,9 @@ TEST_P(BothHosts, SameRunSameResult) {
   const Case& c = GetParam();
   const Outcome linux = RunOn(false);
   EXPECT_EQ(linux.exitStatus, c.exitStatus);
-  EXPECT_EQ(WithoutCodeBase(linux.output, true), c.output);
+  if (c.output) {
+    EXPECT_EQ(WithoutCodeBase(linux.output, true), *c.output);
+  }
   EXPECT_EQ(linux.files, c.written);
   if (!UnderWine({})) GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
   const Outcome windows = RunOn(true);

@@ -18,6 +18,10 @@ class FakeConsole : public platform::Console {
   bool InputIsConsole() override { return inputIsConsole; }
   bool OutputIsConsole() override { return outputIsConsole; }
   void WriteStandardOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
+  void WriteTerminalText(std::string_view bytes, bool /*keepControls*/) override {
+    writes.emplace_back(bytes);
+  }
+  bool ConsoleDrawsScreen() override { return drawsScreen; }
   std::optional<std::string> Environment(const char* name) override {
     auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
@@ -47,6 +51,7 @@ class FakeConsole : public platform::Console {
 
   bool inputIsConsole = false;
   bool outputIsConsole = false;
+  bool drawsScreen = true;
   std::vector<std::string> writes;
   std::map<std::string, std::string> environment;
   platform::SystemVersion version{5, 0};

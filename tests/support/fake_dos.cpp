@@ -1,6 +1,7 @@
 #include "support/fake_dos.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kavronel::support {
 
@@ -164,6 +165,14 @@ DosAnswer FakeDos::GetDeviceInformation(std::uint16_t handle) {
   // A disk file's word holds its drive number (0 = A:) in the low bits.
   std::uint16_t word = entries_[open->name].deviceWord;
   return DosAnswer::Ok(word != 0 ? word : static_cast<std::uint16_t>(open->name.front() - 'A'));
+}
+
+DosAnswer FakeDos::Identify(std::uint16_t handle, platform::FileIdentity& identity) {
+  if (auto fault = Begin(Call::kIdentify)) return fault->answer;
+  OpenFile* open = Handle(handle);
+  if (open == nullptr) return Fail(platform::kDosInvalidHandle);
+  identity = {0, std::hash<std::string>{}(open->name)};
+  return DosAnswer::Ok();
 }
 
 DosAnswer FakeDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t word) {

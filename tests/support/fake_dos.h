@@ -30,6 +30,7 @@ class FakeDos : public platform::Dos {
     kSeekToEnd,
     kGetDeviceInformation,
     kSetDeviceInformation,
+    kIdentify,
     kCurrentDrive,
     kFreeSpace,
     kCurrentDirectory,
@@ -79,6 +80,8 @@ class FakeDos : public platform::Dos {
   platform::DosAnswer SeekToEnd(std::uint16_t handle) override;
   platform::DosAnswer GetDeviceInformation(std::uint16_t handle) override;
   platform::DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) override;
+  // Each full name is a file of its own.
+  platform::DosAnswer Identify(std::uint16_t handle, platform::FileIdentity& identity) override;
   std::uint8_t CurrentDrive() override;
   platform::DosAnswer FreeSpace(std::uint8_t drive) override;
   platform::DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;

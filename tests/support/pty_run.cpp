@@ -50,7 +50,10 @@ void PtyRun::Drain(std::chrono::milliseconds wait) {
   if (poll(&poller, 1, static_cast<int>(wait.count())) <= 0) return;
   char bytes[4096];
   const ssize_t count = read(master_, bytes, sizeof bytes);
-  if (count > 0) screen_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  if (count <= 0) return;
+  const std::string_view sent(bytes, static_cast<std::size_t>(count));
+  screen_.Feed(sent);
+  transcript_ += sent;
 }
 
 bool PtyRun::Reap(bool block) {

@@ -43,6 +43,8 @@ class PtyRun {
   RunResult Finish(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   const support::VtermScreen& Screen() const { return screen_; }
+  // Every byte the program sent to the terminal, as sent.
+  const std::string& Transcript() const { return transcript_; }
   // The terminal's settings as the program left them.
   bool TerminalEchoes() const;
   termios TerminalSettings() const;
@@ -57,6 +59,7 @@ class PtyRun {
   bool ended_ = false;
   RunResult result_;
   support::VtermScreen screen_{kColumns, kRows};
+  std::string transcript_;
 };
 
 }  // namespace kavronel::support

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -21,6 +22,12 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
     if (variable.starts_with("KAVRONEL_DRIVE_") || variable.starts_with("NO87=")) continue;
+    // A variable of the options stands instead of the test's own.
+    const std::string name = variable.substr(0, variable.find('='));
+    if (std::any_of(options.environment.begin(), options.environment.end(),
+                    [&](const auto& option) { return option.first == name; })) {
+      continue;
+    }
     environment.push_back(variable);
   }
   environment.push_back("KAVRONEL_DRIVE_C=" + options.driveC);
@@ -49,10 +56,12 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
     envp.push_back(const_cast<char*>(variable.c_str()));
   }
   envp.push_back(nullptr);
-  std::vector<std::string> command = options.command;
-  if (command.empty()) command.push_back(KAVRONEL_BINARY);
   std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  if (options.command.empty()) argv.push_back(const_cast<char*>(KAVRONEL_BINARY));
+  for (const std::string& word : options.command) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
   argv.push_back(nullptr);
 
   const pid_t child = fork();
@@ -64,6 +73,7 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
                          static_cast<rlim_t>(*options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.beforeExec) options.beforeExec();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -29,6 +29,10 @@ struct RunOptions {
   // Called over and over while the program runs, until it gives false; then the program is
   // waited for.
   std::function<bool(pid_t)> whileRunning = nullptr;
+  std::vector<std::string> arguments{};  // after the program's name
+  // In the child, after the streams are placed, right before the exec: signal dispositions,
+  // limits and the like.
+  std::function<void()> beforeExec = nullptr;
   // The program and its leading arguments (kavronel.exe under Wine); empty: the built kavronel.
   std::vector<std::string> command = {};
 };
@@ -39,8 +43,8 @@ struct RunResult {
   std::string output;   // every byte of standard output (for a file or a pipe)
 };
 
-// Standard input is /dev/null; the environment is the test's, with every KAVRONEL_DRIVE_* and
-// NO87 taken out before the options' variables are put in.
+// Standard input is /dev/null; the environment is the test's, with every KAVRONEL_DRIVE_*, NO87
+// and variable of the options taken out before the options' variables are put in.
 RunResult RunKavronel(const RunOptions& options);
 
 // Starts the built kavronel with the options' environment and file-size limit; in the child,

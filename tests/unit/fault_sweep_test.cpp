@@ -39,6 +39,7 @@ enum class Role {
   kCreate,        // creating the missing module
   kCloseCreated,  // closing the handle the creation gave
   kReopen,        // opening the created module
+  kIdentify,      // asking which file a handle reaches, to refuse a second name of one file
   kDeviceInfo,    // asking whether the handle is a character device
   kRead,          // reading the listing
   kTruncate,      // the zero-length write that cuts the module before its first block
@@ -82,6 +83,10 @@ std::vector<ScriptStep> OpeningSteps(bool moduleExists) {
     steps.push_back({Call::kClose, Role::kCloseCreated, "open module", Module::kEmpty});
     steps.push_back({Call::kOpen, Role::kReopen, "open module", Module::kEmpty});
   }
+  // The module's handle, then the listing's.
+  const Module opened = moduleExists ? Module::kUntouched : Module::kEmpty;
+  steps.push_back({Call::kIdentify, Role::kIdentify, "open module", opened});
+  steps.push_back({Call::kIdentify, Role::kIdentify, "open module", opened});
   steps.push_back({Call::kGetDeviceInformation, Role::kDeviceInfo, "open module",
                    moduleExists ? Module::kUntouched : Module::kEmpty});
   return steps;
@@ -166,6 +171,8 @@ bool Sharing(const Failure& failure) {
 
 // The run-time error for failure of a call in role; none when the run goes on as without it.
 std::optional<std::uint16_t> ErrorOf(Role role, const Failure& failure) {
+  // An identity the host cannot tell leaves the names to decide, and they differ.
+  if (role == Role::kIdentify) return std::nullopt;
   if (failure.shortWrite) return kDiskFull;
   if (failure.answer.status == platform::DosStatus::kCritical) {
     return Sharing(failure) ? kPermissionDenied : CriticalErrorOf(failure.answer);

@@ -1,13 +1,18 @@
 #include "platform/posix/host_console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <vector>
 
+#include "platform/cp437.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
@@ -77,6 +82,25 @@ void HandBackAndDie(int signal) {
   raise(signal);
 }
 
+// The signals with a handling of their own.
+constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGXFSZ, SIGTSTP};
+
+// Every other signal whose default action ends the process, SIGKILL aside. A crash is an end as
+// well: the terminal goes back before the process dies.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV, SIGBUS,
+                              SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
 struct sigaction ActionFor(int signal) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -90,16 +114,6 @@ struct sigaction ActionFor(int signal) {
       action.sa_sigaction = NoteDivisionFault;
       action.sa_flags = SA_SIGINFO | SA_RESTART;
       break;
-    case SIGTERM:
-    case SIGHUP:
-    // A crash is an end as well: the terminal goes back before the process dies of it.
-    case SIGABRT:
-    case SIGSEGV:
-    case SIGBUS:
-    case SIGILL:
-      action.sa_handler = HandBackAndDie;
-      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-      break;
     case SIGTSTP:
       action.sa_handler = HandBackAndStop;
       action.sa_flags = SA_RESTART;
@@ -107,18 +121,23 @@ struct sigaction ActionFor(int signal) {
     // A failed write to standard output is ignored. A file-size limit (ulimit -f) would kill
     // the process on the write that crosses it; ignored, that write comes back short and the
     // file services report a full disk.
-    default:  // SIGPIPE, SIGXFSZ
+    case SIGPIPE:
+    case SIGXFSZ:
       action.sa_handler = SIG_IGN;
+      break;
+    default:  // the ending signals
+      action.sa_handler = HandBackAndDie;
+      action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
       break;
   }
   return action;
 }
 
-// A hangup or termination that the program was started to ignore (nohup) stays ignored; so does
-// a stop, which a shell without job control leaves ignored.
+// A signal that the program was started to ignore (nohup, a shell without job control) stays
+// ignored; only the interrupt keys and the division fault are the run's own.
 bool KeepsIgnored(int signal, const struct sigaction& found) {
-  return (signal == SIGHUP || signal == SIGTERM || signal == SIGTSTP) &&
-         found.sa_handler == SIG_IGN;
+  return signal != SIGINT && signal != SIGQUIT && signal != SIGFPE && signal != SIGPIPE &&
+         signal != SIGXFSZ && found.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -128,12 +147,17 @@ bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
 
 void HostConsole::WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+  WriteStandardOutput(TerminalText(bytes, keepControls));
+}
+
+bool HostConsole::ConsoleDrawsScreen() {
+  // A terminal that cannot place its cursor gets the printed text as a stream.
+  const char* terminal = std::getenv("TERM");
+  return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
 std::optional<std::string> HostConsole::Environment(const char* name) {
@@ -145,11 +169,13 @@ std::optional<std::string> HostConsole::Environment(const char* name) {
 SystemVersion HostConsole::Version() { return kHostVersion; }
 
 bool HostConsole::InstallRunHandlers() {
-  for (std::size_t i = 0; i < kRunSignals.size(); ++i) {
-    const struct sigaction action = ActionFor(kRunSignals[i]);
-    if (sigaction(kRunSignals[i], nullptr, &found_[i]) != 0 ||
-        (!KeepsIgnored(kRunSignals[i], found_[i]) &&
-         sigaction(kRunSignals[i], &action, nullptr) != 0)) {
+  signals_.assign(std::begin(kOwnSignals), std::end(kOwnSignals));
+  for (int signal : EndingSignals()) signals_.push_back(signal);
+  found_.assign(signals_.size(), {});
+  for (std::size_t i = 0; i < signals_.size(); ++i) {
+    const struct sigaction action = ActionFor(signals_[i]);
+    if (sigaction(signals_[i], nullptr, &found_[i]) != 0 ||
+        (!KeepsIgnored(signals_[i], found_[i]) && sigaction(signals_[i], &action, nullptr) != 0)) {
       PutBack(i);
       return false;
     }
@@ -165,11 +191,11 @@ void HostConsole::RemoveRunHandlers() {
   sigaddset(&interruptKeys, SIGINT);
   sigaddset(&interruptKeys, SIGQUIT);
   sigprocmask(SIG_BLOCK, &interruptKeys, nullptr);
-  PutBack(kRunSignals.size());
+  PutBack(signals_.size());
 }
 
 void HostConsole::PutBack(std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) sigaction(kRunSignals[i], &found_[i], nullptr);
+  for (std::size_t i = 0; i < count; ++i) sigaction(signals_[i], &found_[i], nullptr);
 }
 
 bool HostConsole::TakeDivisionFault() {
@@ -195,7 +221,13 @@ void HostConsole::ReadKey() {
   gKeyPromptRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    while (read(STDIN_FILENO, &key, 1) < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a terminal left non-blocking
+        pollfd typed{STDIN_FILENO, POLLIN, 0};
+        poll(&typed, 1, -1);
+      } else if (errno != EINTR) {
+        break;
+      }
     }
   }
   // Noted first: a stop in between then cannot put the raw settings back after these.

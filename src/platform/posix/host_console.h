@@ -4,7 +4,7 @@
 
 #include <signal.h>
 
-#include <array>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -19,6 +19,8 @@ class HostConsole final : public Console {
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   void WriteStandardOutput(std::string_view bytes) override;
+  void WriteTerminalText(std::string_view bytes, bool keepControls) override;
+  bool ConsoleDrawsScreen() override;
   std::optional<std::string> Environment(const char* name) override;
   SystemVersion Version() override;
   bool InstallRunHandlers() override;
@@ -29,12 +31,10 @@ class HostConsole final : public Console {
   void ReadKey() override;
 
  private:
-  static constexpr std::array<int, 12> kRunSignals = {SIGINT,  SIGQUIT, SIGFPE, SIGPIPE,
-                                                      SIGXFSZ, SIGTERM, SIGHUP, SIGABRT,
-                                                      SIGSEGV, SIGBUS,  SIGILL, SIGTSTP};
   void PutBack(std::size_t count);
 
-  std::array<struct sigaction, kRunSignals.size()> found_{};
+  std::vector<int> signals_;  // every signal the run handles, in the order of installing
+  std::vector<struct sigaction> found_;
 };
 
 }  // namespace kavronel::platform

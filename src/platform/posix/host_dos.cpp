@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/cp437.h"
 #include "platform/posix/drive_map.h"
+#include "platform/posix/terminal_output.h"
 
 namespace kavronel::platform {
 namespace {
@@ -41,6 +43,26 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
   return std::nullopt;
 }
 
+// Opening never waits: a FIFO that nobody writes or reads would hold the open for ever. Once open,
+// the descriptor blocks again, so reads and writes wait as on any file.
+int OpenWithoutWaiting(const char* path, int flags, mode_t mode = 0) {
+  const int descriptor = open(path, flags | O_NONBLOCK, mode);
+  if (descriptor >= 0) {
+    const int status = fcntl(descriptor, F_GETFL);
+    if (status >= 0) fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return descriptor;
+}
+
+// A FIFO that nobody reads refuses a non-blocking open for writing: a device that is not ready.
+HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
+  struct stat status {};
+  if (error == ENXIO && stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    return DeviceNotReady();
+  }
+  return creating ? CreateFailure(error) : OpenFailure(error, true);
+}
+
 }  // namespace
 
 HostDos::~HostDos() {
@@ -71,7 +93,8 @@ DosAnswer HostDos::OpenHost(std::string_view fullName, Purpose purpose) {
   if (!path) return Fail(DosError(kDosPathNotFound));
   const std::string& name = path->components.back();
   if (NamesDevice(name, "NUL") || NamesDevice(name, "CON")) {
-    const int descriptor = open(NamesDevice(name, "NUL") ? "/dev/null" : "/dev/tty", flags);
+    const int descriptor =
+        OpenWithoutWaiting(NamesDevice(name, "NUL") ? "/dev/null" : "/dev/tty", flags);
     if (descriptor < 0) return Fail(OpenFailure(errno, true));
     return Adopt(descriptor);
   }
@@ -82,23 +105,22 @@ DosAnswer HostDos::OpenHost(std::string_view fullName, Purpose purpose) {
 
 DosAnswer HostDos::OpenDiskFile(const std::string& driveDirectory, const DosPath& path,
                                 Purpose purpose, int flags) {
-  const std::string& name = path.components.back();
-
-  const HostLocation location = Locate(driveDirectory, path);
+  HostLocation location = Locate(driveDirectory, path, purpose != Purpose::kRead);
   if (location.error != 0) return Fail(OpenFailure(location.error, false));
   if (!location.entry) {
     if (purpose != Purpose::kCreate) return Fail(DosError(kDosFileNotFound));
     // O_EXCL: a new file is only ever made here, never through a link to somewhere else.
-    const int descriptor =
-        open((location.directory + "/" + name).c_str(), flags | O_CREAT | O_EXCL, 0666);
-    if (descriptor < 0) return Fail(CreateFailure(errno));
-    return Adopt(descriptor);
+    const std::string created = location.directory + "/" + path.components.back();
+    const int descriptor = OpenWithoutWaiting(created.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (descriptor >= 0) return Adopt(descriptor);
+    if (errno != EEXIST) return Fail(CreateFailure(errno));
+    // Another process made the file meanwhile: it is created over, as DOS creates over an
+    // existing file.
+    location.entry = created;
   }
 
-  const int descriptor = open(location.entry->c_str(), flags);
-  if (descriptor < 0) {
-    return Fail(purpose == Purpose::kCreate ? CreateFailure(errno) : OpenFailure(errno, true));
-  }
+  const int descriptor = OpenWithoutWaiting(location.entry->c_str(), flags);
+  if (descriptor < 0) return Fail(OpenRefusal(errno, *location.entry, purpose == Purpose::kCreate));
   if (const std::optional<HostFailure> refusal =
           CheckOpenedEntry(descriptor, purpose != Purpose::kRead, purpose == Purpose::kCreate)) {
     close(descriptor);
@@ -123,7 +145,7 @@ DosAnswer HostDos::Adopt(int descriptor) {
     }
     ++handle;
   }
-  files_[handle] = {descriptor, !S_ISCHR(status.st_mode)};
+  files_[handle] = {descriptor, !S_ISCHR(status.st_mode), isatty(descriptor) == 1};
   return DosAnswer::Ok(handle);
 }
 
@@ -176,11 +198,24 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
     return DosAnswer::Ok();
   }
   const std::size_t wanted = std::min(bytes.size(), kMostBytesPerCall);
+  if (file->terminal) {
+    // No file can send a control sequence to a terminal: its bytes go as text.
+    const std::string text =
+        TerminalText(std::string_view(reinterpret_cast<const char*>(bytes.data()), wanted), true);
+    if (WriteAll(file->descriptor, text.data(), text.size()) < text.size()) {
+      return Fail(TransferFailure(errno, false));
+    }
+    return DosAnswer::Ok(static_cast<std::uint16_t>(wanted));
+  }
   std::size_t written = 0;
   while (written < wanted) {
     const ssize_t count = write(file->descriptor, bytes.data() + written, wanted - written);
     if (count < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // left non-blocking by whoever shares it
+        WaitUntilWritable(file->descriptor);
+        continue;
+      }
       // A full disk, a file-size limit or a quota: the count so far tells the caller.
       if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
       return Fail(TransferFailure(errno, file->diskFile));
@@ -208,6 +243,15 @@ DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
   std::uint16_t word = kDeviceCharacter;
   if (isatty(file->descriptor)) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
   return DosAnswer::Ok(word);
+}
+
+DosAnswer HostDos::Identify(std::uint16_t handle, FileIdentity& identity) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  struct stat status {};
+  if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
+  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return DosAnswer::Ok();
 }
 
 DosAnswer HostDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {

@@ -59,6 +59,8 @@ HostFailure CreateFailure(int error) {
   return OpenFailure(error, true);
 }
 
+HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
+
 HostFailure TransferFailure(int error, bool diskFile) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
   return CriticalError(kCriticalGeneralFailure, diskFile);

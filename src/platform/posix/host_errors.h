@@ -12,6 +12,8 @@ namespace kavronel::platform {
 HostFailure OpenFailure(int error, bool onLastComponent);
 // A failure to create a file in a directory that was found.
 HostFailure CreateFailure(int error);
+// A device that does not answer: a FIFO that nobody reads.
+HostFailure DeviceNotReady();
 // A failure of read, write, seek or close on an open file.
 HostFailure TransferFailure(int error, bool diskFile);
 

@@ -15,7 +15,7 @@ std::string Joined(const std::string& directory, const std::string& entry) {
 
 }  // namespace
 
-EntryMatch FindEntry(const std::string& directory, const std::string& component) {
+EntryMatch FindEntry(const std::string& directory, const std::string& component, bool ownName) {
   // The byte-for-byte equal name wins outright, so look for it before reading the directory.
   const std::string exact = Joined(directory, component);
   struct stat status {};
@@ -24,7 +24,7 @@ EntryMatch FindEntry(const std::string& directory, const std::string& component)
 
   std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()), closedir);
   if (!stream) return {errno, std::nullopt};
-  EntryChoice choice(component);
+  EntryChoice choice(component, ownName);
   errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
     choice.Consider(entry->d_name);
@@ -33,12 +33,13 @@ EntryMatch FindEntry(const std::string& directory, const std::string& component)
   return {errno, choice.Chosen()};
 }
 
-HostLocation Locate(const std::string& driveDirectory, const DosPath& path) {
+HostLocation Locate(const std::string& driveDirectory, const DosPath& path, bool forOutput) {
   HostLocation location{0, driveDirectory, std::nullopt};
   for (std::size_t index = 0; index < path.components.size(); ++index) {
-    const EntryMatch match = FindEntry(location.directory, path.components[index]);
-    if (match.error != 0) return {match.error, location.directory, std::nullopt};
     const bool last = index + 1 == path.components.size();
+    const EntryMatch match =
+        FindEntry(location.directory, path.components[index], last && forOutput);
+    if (match.error != 0) return {match.error, location.directory, std::nullopt};
     if (!match.name) {
       if (!last) location.error = ENOENT;
       return location;

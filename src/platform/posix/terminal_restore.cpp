@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_sequences.h"
 
 namespace kavronel::platform {
@@ -20,19 +21,15 @@ volatile sig_atomic_t gColumn = 0;
 volatile sig_atomic_t gRepaint = 0;
 termios gSettings;
 
-void WriteAll(const char* bytes, const char* end) {
-  while (bytes < end) {
-    ssize_t written = write(gOutputFd, bytes, static_cast<size_t>(end - bytes));
-    if (written <= 0) break;
-    bytes += written;
-  }
+void WriteToTerminal(const char* bytes, const char* end) {
+  WriteAll(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void HandBack() {
   char sequence[kLongestTerminalSequence];
   sequence[0] = kCancelSequence[0];
   const char* end = AppendHandBack(sequence + 1, gRow > 0 ? gRow : 1, gColumn >= 0 ? gColumn : 0);
-  WriteAll(sequence, end);
+  WriteToTerminal(sequence, end);
   if (gHaveSettings != 0) tcsetattr(gInputFd, TCSANOW, &gSettings);
 }
 
@@ -78,7 +75,7 @@ void TakeTerminalAfterStop() {
   char sequence[kLongestTerminalSequence];
   sequence[0] = kCancelSequence[0];
   const char* end = AppendTake(sequence + 1, gRows);
-  WriteAll(sequence, end);
+  WriteToTerminal(sequence, end);
   gRepaint = 1;
 }
 

@@ -13,9 +13,9 @@ void NoteTerminalTaken(int outputFd, int rows, int inputFd, const termios* saved
 void NoteTerminalCursor(int row, int column);
 void NoteTerminalReleased();
 
-// For a SIGTERM or SIGHUP handler: resets the scroll region, shows the cursor at its noted place
-// and puts the saved terminal settings back, when the terminal was taken and not yet released.
-// Async-signal-safe.
+// For the handler of a signal that ends the process: resets the scroll region, shows the cursor at
+// its noted place and puts the saved terminal settings back, when the terminal was taken and not
+// yet released. Async-signal-safe.
 void RestoreTerminalAfterSignal();
 
 // For a stop (SIGTSTP): the same hand-back, but the terminal stays noted as taken, so that

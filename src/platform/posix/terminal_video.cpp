@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_sequences.h"
 
@@ -140,12 +141,8 @@ void TerminalVideo::Flush() {
   // The gathered drawing never relies on where the terminal's cursor stood before it.
   if (TakeRepaintAfterStop()) pending_.insert(0, Repaint());
   MoveTo(cursor_.row, cursor_.column);
-  std::string_view rest = pending_;
-  while (!rest.empty()) {
-    ssize_t written = write(outputFd_, rest.data(), rest.size());
-    if (written <= 0) break;  // a terminal that refuses output loses the drawing, nothing else
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  // A terminal that refuses output loses the drawing, nothing else.
+  WriteAll(outputFd_, pending_.data(), pending_.size());
   pending_.clear();
   // Between flushes others may write to the terminal (a device file such as CON, the system) and
   // move its cursor; the next drawing places itself again, as drawing into video memory would.

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/host.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/wide_text.h"
 
@@ -31,44 +31,36 @@ BOOL WINAPI HandleControl(DWORD event) {
 
 }  // namespace
 
-WindowsConsole::WindowsConsole() {
-  for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    HANDLE handle = GetStdHandle(standard);
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
-    HANDLE nul =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (nul != INVALID_HANDLE_VALUE) SetStdHandle(standard, nul);
-  }
-}
-
 bool WindowsConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool WindowsConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
+  WriteStandard(StandardStream::kOutput, bytes);
+}
+
+void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (GetConsoleMode(output, &mode)) {
-    // On the console every byte shows as its glyph; only the line ends keep their meaning.
-    std::wstring text;
-    for (char byte : bytes) {
-      const auto code = static_cast<unsigned char>(byte);
-      text += code == '\r' || code == '\n' ? static_cast<wchar_t>(code) : Cp437WideGlyph(code);
-    }
-    DWORD written = 0;
-    WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  if (!GetConsoleMode(output, &mode)) {
+    WriteStandardOutput(bytes);
     return;
   }
-  // A failed write (a closed pipe among them) is ignored.
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    bytes.remove_prefix(written);
+  std::wstring text;
+  for (char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    const bool control =
+        code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
+    text += (code >= 32 && code <= 126) || (keepControls && control) ? static_cast<wchar_t>(code)
+                                                                     : Cp437WideGlyph(code);
   }
+  DWORD written = 0;
+  WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool WindowsConsole::ConsoleDrawsScreen() {
+  // A console always places its cursor.
+  return true;
 }
 
 std::optional<std::string> WindowsConsole::Environment(const char* name) {

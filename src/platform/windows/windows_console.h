@@ -8,15 +8,15 @@ namespace kavronel::platform {
 
 class WindowsConsole : public Console {
  public:
-  // Replaces each missing standard handle by NUL before anything else, so that no file the run
-  // opens can stand in for one.
-  WindowsConsole();
+  WindowsConsole() = default;
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
   void WriteStandardOutput(std::string_view bytes) override;
+  void WriteTerminalText(std::string_view bytes, bool keepControls) override;
+  bool ConsoleDrawsScreen() override;
   std::optional<std::string> Environment(const char* name) override;
   SystemVersion Version() override;
   bool InstallRunHandlers() override;

@@ -230,6 +230,19 @@ DosAnswer WindowsDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /
   return DosAnswer::Ok();
 }
 
+DosAnswer WindowsDos::Identify(std::uint16_t handle, FileIdentity& identity) {
+  const OpenFile* file = Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file->handle, &information)) {
+    return Fail(TransferFailure(GetLastError(), file->diskFile));
+  }
+  identity = {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return DosAnswer::Ok();
+}
+
 std::uint8_t WindowsDos::CurrentDrive() { return CurrentDriveNumber(); }
 
 DosAnswer WindowsDos::FreeSpace(std::uint8_t drive) {

@@ -29,6 +29,7 @@ class WindowsDos final : public Dos {
   DosAnswer SeekToEnd(std::uint16_t handle) override;
   DosAnswer GetDeviceInformation(std::uint16_t handle) override;
   DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) override;
+  DosAnswer Identify(std::uint16_t handle, FileIdentity& identity) override;
   std::uint8_t CurrentDrive() override;
   DosAnswer FreeSpace(std::uint8_t drive) override;
   DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;

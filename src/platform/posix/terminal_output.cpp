@@ -1,0 +1,33 @@
+#include "platform/posix/terminal_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kavronel::platform {
+
+void WaitUntilWritable(int descriptor) {
+  pollfd writable{descriptor, POLLOUT, 0};
+  while (poll(&writable, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+std::size_t WriteAll(int descriptor, const char* bytes, std::size_t count) {
+  std::size_t written = 0;
+  while (written < count) {
+    const ssize_t step = write(descriptor, bytes + written, count - written);
+    if (step > 0) {
+      written += static_cast<std::size_t>(step);
+    } else if (step < 0 && errno == EINTR) {
+      continue;
+    } else if (step < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitUntilWritable(descriptor);
+    } else {
+      break;
+    }
+  }
+  return written;
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,101 @@
+// The command line: the conversion takes no arguments. --help and --version answer on standard
+// output; anything else is a one-line mistake on standard error. Neither opens a file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/listing.h"
+#include "support/run_binary.h"
+#include "support/temp_drive.h"
+
+namespace kavronel {
+namespace {
+
+using namespace support;
+
+struct Streams {
+  RunResult result;
+  std::string error;  // standard error
+};
+
+std::string Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+Streams RunWith(const TempDrive& drive, std::vector<std::string> arguments) {
+  char outputName[] = "/tmp/kavronel-out-XXXXXX";
+  char errorName[] = "/tmp/kavronel-err-XXXXXX";
+  const int output = mkstemp(outputName);
+  const int error = mkstemp(errorName);
+  RunOptions options{drive.Root(), {}, std::nullopt};
+  options.arguments = std::move(arguments);
+  const pid_t child = StartKavronel(options, [&] {
+    dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
+  });
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(output);
+  close(error);
+  Streams streams{EndedWith(status), Slurp(errorName)};
+  streams.result.output = Slurp(outputName);
+  unlink(outputName);
+  unlink(errorName);
+  return streams;
+}
+
+TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* outputStart;  // nullptr: no output at all
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: kavronel [--help | --version]\n"},
+      {{"-h"}, 0, "Usage: kavronel [--help | --version]\n"},
+      {{"--version"}, 0, "kavronel 1."},
+      {{"Temp.EXP"}, 2, nullptr},
+      {{"--helpme"}, 2, nullptr},
+      {{"--"}, 2, nullptr},
+      {{""}, 2, nullptr},
+      {{"--help", "--version"}, 2, nullptr},
+      {{"--version", "x"}, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    TempDrive drive;
+    // A listing that a conversion would turn into a module, and an old module it would cut.
+    drive.Put(kListingPath, DosLines({"Library export table", "Exports from C:\\MATHX.DLL",
+                                      "ordinal hint name", "", "1 0 AddNumbers (A000)", ""}));
+    drive.Put("MATHX.BAS", "old");
+    const Streams streams = RunWith(drive, c.arguments);
+    EXPECT_EQ(streams.result.exitStatus, c.exitStatus);
+    EXPECT_EQ(drive.Get("MATHX.BAS"), "old");
+    if (c.outputStart != nullptr) {
+      EXPECT_TRUE(streams.result.output.starts_with(c.outputStart)) << streams.result.output;
+      EXPECT_TRUE(streams.result.output.ends_with("\n"));
+      EXPECT_EQ(streams.error, "");
+    } else {
+      EXPECT_EQ(streams.result.output, "");
+      EXPECT_TRUE(streams.error.starts_with("kavronel: ")) << streams.error;
+      EXPECT_EQ(streams.error.find('\n'), streams.error.size() - 1) << "one line";
+    }
+  }
+}
+
+TEST(Arguments, HelpNamesTheDrivesAndTheManual) {
+  TempDrive drive;
+  const std::string help = RunWith(drive, {"--help"}).result.output;
+  for (const char* part : {"C:\\Temp\\Temp.EXP", "KAVRONEL_DRIVE_", "kavronel(1)"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace kavronel
