@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "showing the module path and every declared name on the screen. It takes no arguments.\n"
     "\n"
     "Drives: KAVRONEL_DRIVE_<L> (L = A to Z) names the host directory that stands for drive\n"
-    "L:; without KAVRONEL_DRIVE_C, drive C: is the current directory.\n"
+    "L:; without KAVRONEL_DRIVE_C, drive C: is the current directory (on Windows, drive C:\n"
+    "itself).\n"
     "\n"
     "Exit status: 0 for a complete run, 255 for a failure, 2 for a wrong argument.\n"
     "See kavronel(1) for the whole manual.\n";

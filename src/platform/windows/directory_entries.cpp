@@ -2,21 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/dos_component.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {
-namespace {
-
-bool IsOwnName(const std::string& name, const std::string& component) {
-  if (name.size() != component.size()) return false;
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if (RaisedDosCharacter(name[at]) != component[at]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 EntryMatch FindEntry(const std::wstring& directory, const std::string& component, bool ownName) {
   WIN32_FIND_DATAW data;
@@ -26,30 +14,30 @@ EntryMatch FindEntry(const std::wstring& directory, const std::string& component
     // The root of a drive has no "." and "..": when empty it lists nothing at all.
     return {error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error, std::nullopt};
   }
+  EntryChoice choice(component, ownName);
   EntryMatch match;
-  std::string bestName;
   do {
+    // A name that the OEM code page cannot spell names no DOS component.
     const std::optional<std::string> name = WideToOem(data.cFileName);
-    if (!name || !DosFormOf(*name) || *DosFormOf(*name) != component) continue;
-    if (ownName && !IsOwnName(*name, component)) continue;
-    const bool exact = *name == component;
-    if (exact || !match.entry || *name < bestName) {
+    if (!name) continue;
+    const std::optional<std::string> before = choice.Chosen();
+    choice.Consider(*name);
+    if (choice.Chosen() != before) {
       match.entry = WindowsEntry{directory + L"\\" + data.cFileName, data.dwFileAttributes};
-      bestName = *name;
-      if (exact) break;
     }
-  } while (FindNextFileW(search, &data));
-  const DWORD error = GetLastError();
+  } while (!choice.Settled() && FindNextFileW(search, &data));
+  const DWORD error = choice.Settled() ? ERROR_NO_MORE_FILES : GetLastError();
   FindClose(search);
-  if (!match.entry && error != ERROR_NO_MORE_FILES && error != ERROR_SUCCESS) match.error = error;
+  if (error != ERROR_NO_MORE_FILES) return {error, std::nullopt};
   return match;
 }
 
-HostLocation Locate(const std::wstring& root, const DosPath& path, bool ownName) {
+HostLocation Locate(const std::wstring& root, const DosPath& path, bool forOutput) {
   HostLocation location{ERROR_SUCCESS, root, std::nullopt};
   for (std::size_t index = 0; index < path.components.size(); ++index) {
     const bool last = index + 1 == path.components.size();
-    const EntryMatch match = FindEntry(location.directory, path.components[index], ownName && last);
+    const EntryMatch match =
+        FindEntry(location.directory, path.components[index], forOutput && last);
     if (match.error != ERROR_SUCCESS) return {match.error, location.directory, std::nullopt};
     if (!match.entry) {
       if (!last) location.error = ERROR_PATH_NOT_FOUND;

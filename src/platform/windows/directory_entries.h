@@ -16,9 +16,8 @@ struct WindowsEntry {
   unsigned long attributes = 0;
 };
 
-// The entry whose own DOS form is the component: the byte-for-byte equal one first, else the
-// first in byte order. With ownName, only an entry whose name raised to upper case already is
-// the component counts (no 8.3 cut).
+// The entry of directory that the component names, as EntryChoice chooses it among the entries'
+// names in the OEM code page.
 struct EntryMatch {
   unsigned long error = 0;  // the Win32 error of reading the directory
   std::optional<WindowsEntry> entry;
@@ -30,7 +29,8 @@ struct HostLocation {
   std::wstring directory;   // the directory that holds the last component
   std::optional<WindowsEntry> entry;  // the entry the last component names, when it exists
 };
-// ownName applies to the last component only; directories always match through their 8.3 form.
-HostLocation Locate(const std::wstring& root, const DosPath& path, bool ownName);
+// forOutput: the last component names a file to be written (FindEntry's ownName); directories
+// always match through their 8.3 form.
+HostLocation Locate(const std::wstring& root, const DosPath& path, bool forOutput);
 
 }  // namespace kavronel::platform
