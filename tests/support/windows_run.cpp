@@ -32,17 +32,14 @@ std::string Utf8Of(const std::string& bytes) {
 }  // namespace
 
 std::optional<RunOptions> UnderWine(RunOptions options) {
-#ifdef KAVRONEL_WINDOWS_BUILD
-  options.command = {KAVRONEL_WINDOWS_BUILD "/wine-run", KAVRONEL_WINDOWS_BUILD "/kavronel.exe"};
+  const std::string build = KAVRONEL_WINDOWS_BUILD;
+  if (build.empty()) return std::nullopt;
+  options.command = {build + "/wine-run", build + "/kavronel.exe"};
   options.driveC = WindowsPathOf(options.driveC);
   for (auto& [name, value] : options.environment) {
     value = name.starts_with("KAVRONEL_DRIVE_") ? WindowsPathOf(value) : Utf8Of(value);
   }
   return options;
-#else
-  (void)options;
-  return std::nullopt;
-#endif
 }
 
 }  // namespace kavronel::support
