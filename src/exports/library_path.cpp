@@ -1,0 +1,106 @@
+#include "exports/library_path.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+#include "platform/dos_component.h"
+#include "textio/run_time_error.h"
+#include "textio/text_files.h"
+
+namespace kavronel::exports {
+namespace {
+
+using platform::DosAnswer;
+
+// The file services as the name rules see them when kavronel runs: drive C: current, every
+// drive letter a drive, every current directory the root. The name rules ask nothing else; a
+// file call would be a fault, so each one fails.
+class NameRulesDos final : public platform::Dos {
+ public:
+  DosAnswer Create(std::string_view) override { return Refused(); }
+  DosAnswer Open(std::string_view, platform::DosAccess) override { return Refused(); }
+  DosAnswer Close(std::uint16_t) override { return Refused(); }
+  DosAnswer Read(std::uint16_t, std::span<std::uint8_t>) override { return Refused(); }
+  DosAnswer Write(std::uint16_t, std::span<const std::uint8_t>) override { return Refused(); }
+  DosAnswer SeekToEnd(std::uint16_t) override { return Refused(); }
+  DosAnswer GetDeviceInformation(std::uint16_t) override { return Refused(); }
+  DosAnswer SetDeviceInformation(std::uint16_t, std::uint16_t) override { return Refused(); }
+  DosAnswer Identify(std::uint16_t, platform::FileIdentity&) override { return Refused(); }
+  std::uint8_t CurrentDrive() override { return 2; }
+  DosAnswer FreeSpace(std::uint8_t drive) override {
+    constexpr std::uint8_t kDriveZ = 26;
+    return drive >= 1 && drive <= kDriveZ ? DosAnswer::Ok()
+                                          : DosAnswer::Failed(platform::kDosInvalidDrive);
+  }
+  DosAnswer CurrentDirectory(std::uint8_t, std::string& directory) override {
+    directory.clear();
+    return DosAnswer::Ok();
+  }
+  std::optional<std::uint16_t> ExtendedError() override { return std::nullopt; }
+  void DiskReset() override {}
+
+ private:
+  static DosAnswer Refused() { return DosAnswer::Failed(platform::kDosInvalidHandle); }
+};
+
+bool IsBlank(char character) { return character == ' ' || character == '\t'; }
+
+// NUL and CON with any extension name a device in any directory.
+bool NamesDevice(std::string_view fullName) {
+  std::string_view last = fullName.substr(fullName.find_last_of("\\/") + 1);
+  last = last.substr(0, last.find('.'));
+  return last == "NUL" || last == "CON";
+}
+
+std::optional<std::string> ModulePathFault(const std::string& modulePath) {
+  NameRulesDos dos;
+  try {
+    const textio::NormalisedName name = textio::NormaliseFileName(dos, modulePath);
+    if (name.device == textio::DeviceKind::kDiskFile && !NamesDevice(name.fullName)) {
+      return std::nullopt;
+    }
+  } catch (const textio::RunTimeError& error) {
+    // Past the length check the name rules raise 64 for a bad name, else 68 or 80 for a drive
+    // that cannot be or a device named by its "XXXX:" prefix.
+    if (error.number == textio::kBadFileName) {
+      return "its module path " + modulePath + " is no valid DOS file name";
+    }
+  }
+  return "its module path " + modulePath + " names a device or an invalid drive";
+}
+
+}  // namespace
+
+std::string DefaultLibraryPath(std::string_view dllFile) {
+  std::string_view name = dllFile.substr(dllFile.find_last_of("\\/") + 1);
+  // A Windows name such as "c:mathx.dll" keeps its file name only.
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  std::string path(name);
+  std::transform(path.begin(), path.end(), path.begin(), platform::RaisedDosCharacter);
+  return path;
+}
+
+std::optional<std::string> LibraryPathFault(std::string_view path) {
+  constexpr std::size_t kShortest = 5;  // a one-character module name and its extension
+  constexpr std::size_t kExtensionLength = 3;
+  if (path.empty()) return "it is empty";
+  if (IsBlank(path.front())) return "it begins with a blank, which the listing reader drops";
+  if (path.back() == ' ') return "it ends in a space, which the listing reader drops";
+  if (std::any_of(path.begin(), path.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    return "it holds a control byte";
+  }
+  if (path.find(',') != std::string_view::npos) {
+    return "it holds a comma, which ends an item of the listing";
+  }
+  if (path.find('"') != std::string_view::npos) return "it holds a quotation mark";
+  if (path.size() < kShortest) return "it is shorter than 5 characters";
+  const std::string_view last = path.substr(path.find_last_of("\\/") + 1);
+  const std::size_t dot = last.rfind('.');
+  if (dot == std::string_view::npos || last.size() - dot - 1 != kExtensionLength) {
+    return "it has no extension of exactly three characters";
+  }
+  return ModulePathFault(std::string(path.substr(0, path.size() - kExtensionLength)) + "BAS");
+}
+
+}  // namespace kavronel::exports

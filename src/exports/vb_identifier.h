@@ -1,0 +1,12 @@
+// Whether an export's name can stand as a procedure name in a Visual Basic declaration.
+#pragma once
+
+#include <string_view>
+
+namespace kavronel::exports {
+
+// A letter, then letters, digits and underscores, and no reserved word of Visual Basic for
+// Applications (in any case). Other names need an Alias clause in Visual Basic.
+bool IsVbIdentifier(std::string_view name);
+
+}  // namespace kavronel::exports

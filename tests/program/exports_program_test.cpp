@@ -1,0 +1,390 @@
+// The built kavronel-exports: its command line, its refusals, -o, the mingw-w64 DLLs built with
+// the tests, the whole pipeline through kavronel, and Debian's pefile on every Wine DLL.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exports/listing.h"
+#include "support/pe_image.h"
+#include "support/run_binary.h"
+#include "support/run_program.h"
+#include "support/temp_drive.h"
+
+namespace kavronel::support {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHead =
+    "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
+
+ProgramRun RunExports(const std::vector<std::string>& arguments) {
+  return RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
+}
+
+void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A directory of its own for each test, gone at its end.
+class ExportsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() /
+                 ("kavronel-exports-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  // A sound DLL made by the test, under name.
+  std::string PutDll(const std::string& name, const PeImage& image = MakePeImage(SmallExports())) {
+    const fs::path path = directory_ / name;
+    Write(path, image.bytes);
+    return path.string();
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ExportsProgram, HelpAndVersionGoToStandardOutput) {
+  const ProgramRun help = RunExports({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.output.starts_with(
+      "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"));
+  EXPECT_EQ(help.errors, "");
+  EXPECT_EQ(RunExports({"x.dll", "-h"}).output, help.output);
+  const ProgramRun version = RunExports({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output, "kavronel-exports " KAVRONEL_VERSION "\n");
+}
+
+TEST_F(ExportsProgram, UsageErrorsAreOneLineAndStatus2) {
+  const std::string dll = PutDll("mathx.dll");
+  const std::vector<std::vector<std::string>> mistakes{{},
+                                                       {dll, dll},
+                                                       {"--as"},
+                                                       {dll, "-o"},
+                                                       {"--bogus", dll},
+                                                       {"--as", "A.DLL", "--as=B.DLL", dll},
+                                                       {"-o", "a", "-o", "b", dll}};
+  for (const std::vector<std::string>& arguments : mistakes) {
+    const ProgramRun run = RunExports(arguments);
+    EXPECT_EQ(run.exitStatus, 2) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(Lines(run.errors), 1u) << run.errors;
+    EXPECT_NE(run.errors.find("usage: kavronel-exports"), std::string::npos) << run.errors;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"mathx.dll"});
+}
+
+TEST_F(ExportsProgram, WritesTheListingOfADllWithTheDefaultOrGivenPath) {
+  const std::string dll = PutDll("mathx.dll");
+  const ProgramRun run = RunExports({dll});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output,
+            "Export table\r\nExports from MATHX.DLL\r\nordinal hint name\r\n\r\n"
+            "1 0 AddNumbers (2000)\r\n2 1 MulNumbers (2010)\r\n\r\n");
+  EXPECT_EQ(run.errors, "kavronel-exports: " + dll +
+                            ": 1 export by ordinal only left out (no name to declare)\n"
+                            "kavronel-exports: " +
+                            dll +
+                            ": a 64-bit DLL: 32-bit Visual Basic cannot load it, and 64-bit VBA "
+                            "needs PtrSafe declarations\n");
+  const ProgramRun named = RunExports({"--as=C:\\LIBS\\MATHX.DLL", dll});
+  EXPECT_EQ(named.output, kHead + "1 0 AddNumbers (2000)\r\n2 1 MulNumbers (2010)\r\n\r\n");
+}
+
+TEST_F(ExportsProgram, RefusesALibraryPathKavronelCannotUseAndSuggestsAs) {
+  const std::string dll = PutDll("d3dcompiler_42.dll");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{dll},
+        {"--as", "C:\\LIBS\\NUL.DLL", dll},
+        {"--as", "MATHX", dll},
+        {"-o", (directory_ / "out.exp").string(), dll}}) {
+    const ProgramRun run = RunExports(arguments);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(Lines(run.errors), 1u) << run.errors;
+    EXPECT_NE(run.errors.find("--as"), std::string::npos) << run.errors;
+  }
+  EXPECT_NE(RunExports({dll}).errors.find("D3DCOMPILER_42.BAS is no valid DOS file name"),
+            std::string::npos);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"d3dcompiler_42.dll"});
+}
+
+TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
+  PeImage broken = MakePeImage(SmallExports());
+  broken.Put32(PeImage::kNamesRva, 0x7000);
+  const std::string dll = PutDll("mathx.dll", broken);
+  const std::string missing = (directory_ / "none.dll").string();
+  const std::string output = (directory_ / "old.exp").string();
+  std::ofstream(output) << "old listing";
+  const std::pair<std::string, std::string> cases[] = {
+      {dll,
+       "kavronel-exports: " + dll + ": the export name table (RVA 0x7000) lies in no section\n"},
+      {missing, "kavronel-exports: " + missing + ": cannot open: No such file or directory\n"},
+      {directory_.string(),
+       "kavronel-exports: " + directory_.string() + ": cannot read: Is a directory\n"},
+  };
+  for (const auto& [file, message] : cases) {
+    for (bool toFile : {false, true}) {
+      std::vector<std::string> arguments{"--as", "MATHX.DLL", file};
+      if (toFile) arguments.insert(arguments.begin(), {"-o", output});
+      const ProgramRun run = RunExports(arguments);
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, message);
+      EXPECT_EQ(Read(output), "old listing");
+    }
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"mathx.dll", "old.exp"}));
+}
+
+TEST_F(ExportsProgram, OutputFileIsWrittenWholeOrNotAtAll) {
+  const std::string dll = PutDll("mathx.dll");
+  const std::string expected = RunExports({dll}).output;
+  const fs::path output = directory_ / "Temp.EXP";
+  std::ofstream(output) << std::string(5000, 'x');
+  const ProgramRun run = RunExports({"-o", output.string(), dll});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(Read(output), expected);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Temp.EXP", "mathx.dll"}));
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat status {};
+  ASSERT_EQ(stat(output.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+
+  // A directory that cannot be written: the message, and nothing left behind.
+  const fs::path missing = directory_ / "no" / "Temp.EXP";
+  const ProgramRun failed = RunExports({"-o", missing.string(), dll});
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(Lines(failed.errors), 1u);
+  EXPECT_NE(failed.errors.find("No such file or directory"), std::string::npos) << failed.errors;
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Temp.EXP", "mathx.dll"}));
+}
+
+// The rows of a listing with each address put as ADDR, as the linker chooses the addresses.
+std::string RowsWithoutAddresses(const std::string& listing) {
+  return std::regex_replace(listing, std::regex(R"(\([0-9A-F]+\)\r\n)"), "(ADDR)\r\n");
+}
+
+std::string FixtureDll(const char* name) {
+  const std::string path = std::string(KAVRONEL_FIXTURE_DLLS) + "/" + name;
+  return fs::exists(path) ? path : "";
+}
+
+TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {
+  struct Case {
+    const char* dll;
+    const char* stdcallName;
+    std::size_t aliasNames;
+  };
+  for (const Case& dll : {Case{"mathx64.dll", "Stdcall", 4}, Case{"mathx32.dll", "Stdcall@8", 5}}) {
+    const std::string path = FixtureDll(dll.dll);
+    if (path.empty()) {
+      std::cout << "mingw-w64 not installed: " << dll.dll << " not built, not tested\n";
+      continue;
+    }
+    const ProgramRun run = RunExports({"--as", "C:\\LIBS\\MATHX.DLL", path});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(RowsWithoutAddresses(run.output),
+              kHead +
+                  "1 0 AddNumbers (ADDR)\r\n2 1 Get$Text (ADDR)\r\n"
+                  "4 3 Moved (forwarded to KERNEL32.Beep)\r\n5 4 MulNumbers (ADDR)\r\n"
+                  "6 5 Open (ADDR)\r\n8 6 " +
+                  dll.stdcallName +
+                  " (ADDR)\r\n"
+                  "9 7 Table (ADDR)\r\n10 8 VALUE (ADDR)\r\n11 9 Value (ADDR)\r\n"
+                  "12 A _Underscore (ADDR)\r\n13 B _Z5Twicei (ADDR)\r\n\r\n");
+    const std::string prefix = "kavronel-exports: " + path + ": ";
+    EXPECT_NE(run.errors.find(prefix + "1 export by ordinal only left out"), std::string::npos);
+    EXPECT_NE(run.errors.find(prefix + "1 name longer than 255 bytes left out: LongNameName"),
+              std::string::npos);
+    EXPECT_NE(run.errors.find(prefix + std::to_string(dll.aliasNames) +
+                              " names that are no Visual Basic identifiers kept"),
+              std::string::npos);
+    EXPECT_NE(
+        run.errors.find(
+            prefix +
+            "1 group of names that differ only in case, which clash in Visual Basic: VALUE/Value"),
+        std::string::npos);
+    EXPECT_EQ(run.errors.find("PtrSafe") != std::string::npos,
+              std::string(dll.dll) == "mathx64.dll");
+
+    const ProgramRun vbOnly = RunExports({"--vb-names", "--as", "C:\\LIBS\\MATHX.DLL", path});
+    EXPECT_EQ(RowsWithoutAddresses(vbOnly.output),
+              kHead +
+                  "1 0 AddNumbers (ADDR)\r\n4 3 Moved (forwarded to KERNEL32.Beep)\r\n"
+                  "5 4 MulNumbers (ADDR)\r\n" +
+                  (dll.aliasNames == 4 ? "8 6 Stdcall (ADDR)\r\n" : "") +
+                  "9 7 Table (ADDR)\r\n10 8 VALUE (ADDR)\r\n11 9 Value (ADDR)\r\n\r\n");
+  }
+}
+
+// kavronel on a drive whose c:\Temp\Temp.EXP kavronel-exports wrote: the module it gives.
+std::optional<std::string> ModuleThroughKavronel(const std::string& dll) {
+  TempDrive drive;
+  fs::create_directories(drive.PathOf("LIBS"));
+  fs::create_directories(drive.PathOf("Temp"));
+  const ProgramRun listing =
+      RunExports({"-o", drive.PathOf("Temp/Temp.EXP"), "--as", "C:\\LIBS\\MATHX.DLL", dll});
+  if (listing.exitStatus != 0) return std::nullopt;
+  const RunResult run = RunKavronel({drive.Root(), {}, std::nullopt});
+  if (run.exitStatus != 0) return std::nullopt;
+  return drive.Get("LIBS/MATHX.BAS");
+}
+
+std::string ModuleDeclaring(const std::vector<std::string>& names) {
+  std::string module = "Attribute VB_Name = \"C:\\LIBS\\MATHX\"\r\n";
+  for (const std::string& name : names) {
+    module += "Declare Sub " + name + " Lib \"C:\\LIBS\\MATHX.DLL\" (ByVal X)\r\n";
+  }
+  return module;
+}
+
+TEST_F(ExportsProgram, PipelineThroughKavronelDeclaresEveryRow) {
+  const std::string path = FixtureDll("mathx32.dll");
+  if (path.empty()) GTEST_SKIP() << "mingw-w64 not installed: mathx32.dll not built";
+  EXPECT_EQ(ModuleThroughKavronel(path),
+            ModuleDeclaring({"AddNumbers", "Get$Text", "Moved", "MulNumbers", "Open", "Stdcall@8",
+                             "Table", "VALUE", "Value", "_Underscore", "_Z5Twicei"}));
+}
+
+// Every Wine DLL installed, read by Debian's pefile: its named exports, and whether it warned.
+struct ReferenceExports {
+  bool warned = false;
+  std::vector<std::pair<std::uint64_t, std::string>> named;
+};
+
+std::vector<std::string> WineDlls() {
+  std::vector<std::string> dlls;
+  for (const char* root :
+       {"/usr/lib/x86_64-linux-gnu/wine", "/usr/lib/i386-linux-gnu/wine", "/usr/lib/wine"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_regular_file() && it->path().extension() == ".dll") dlls.push_back(it->path());
+    }
+  }
+  std::sort(dlls.begin(), dlls.end());
+  return dlls;
+}
+
+std::string HexToBytes(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::map<std::string, ReferenceExports> ReadWithPefile(const std::vector<std::string>& dlls,
+                                                       const fs::path& scratch) {
+  const std::string script = KAVRONEL_PEFILE_SCRIPT;
+  const fs::path list = scratch / "pefile.txt";
+  std::string command = "/usr/bin/python3 '" + script + "'";
+  for (const std::string& dll : dlls) command += " '" + dll + "'";
+  command += " > '" + list.string() + "'";
+  std::map<std::string, ReferenceExports> result;
+  if (std::system(command.c_str()) != 0) return result;
+  std::ifstream in(list);
+  std::string line;
+  ReferenceExports* current = nullptr;
+  while (std::getline(in, line)) {
+    if (line.starts_with("file ")) {
+      current = &result[line.substr(5)];
+    } else if (line == "warned") {
+      current->warned = true;
+    } else {
+      const std::size_t space = line.find(' ');
+      current->named.emplace_back(std::stoull(line.substr(0, space)),
+                                  HexToBytes(line.substr(space + 1)));
+    }
+  }
+  return result;
+}
+
+// The (ordinal, name) of each row of a listing.
+std::vector<std::pair<std::uint64_t, std::string>> RowsOf(const std::string& listing) {
+  std::vector<std::pair<std::uint64_t, std::string>> rows;
+  std::istringstream in(listing);
+  std::string line;
+  for (int i = 0; i < 4 && std::getline(in, line);) ++i;
+  while (std::getline(in, line) && line != "\r") {
+    std::istringstream words(line);
+    std::uint64_t ordinal = 0;
+    std::string hint, name;
+    words >> ordinal >> hint >> name;
+    rows.emplace_back(ordinal, name);
+  }
+  return rows;
+}
+
+TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
+  if (std::system("/usr/bin/python3 -c 'import pefile' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "Debian's python3-pefile not installed";
+  }
+  const std::vector<std::string> dlls = WineDlls();
+  if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
+  const std::map<std::string, ReferenceExports> reference = ReadWithPefile(dlls, directory_);
+  ASSERT_EQ(reference.size(), dlls.size());
+
+  std::size_t compared = 0, matched = 0, warned = 0, piped = 0;
+  for (const auto& [dll, exports] : reference) {
+    if (exports.warned) {
+      ++warned;
+      continue;
+    }
+    std::vector<std::pair<std::uint64_t, std::string>> expected;
+    for (const auto& entry : exports.named) {
+      if (exports::CarriesName(entry.second)) expected.push_back(entry);
+    }
+    const ProgramRun run = RunExports({"--as", "C:\\LIBS\\MATHX.DLL", dll});
+    ++compared;
+    EXPECT_EQ(run.exitStatus, 0) << dll << ": " << run.errors;
+    const auto rows = RowsOf(run.output);
+    EXPECT_EQ(rows, expected) << dll;
+    if (run.exitStatus == 0 && rows == expected) ++matched;
+    if (compared % 10 == 1) {
+      std::vector<std::string> names;
+      for (const auto& row : rows) names.push_back(row.second);
+      EXPECT_EQ(ModuleThroughKavronel(dll), ModuleDeclaring(names)) << dll;
+      ++piped;
+    }
+  }
+  std::cout << "pefile: " << dlls.size() << " Wine DLLs, " << compared << " compared, " << matched
+            << " matched, " << warned << " skipped for pefile's warnings, " << piped
+            << " through kavronel\n";
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace
+}  // namespace kavronel::support

@@ -1,0 +1,68 @@
+// Small PE DLL images made in memory, with an export directory of the test's choosing, and the
+// file offsets of their fields so that a test can break one of them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavronel::support {
+
+struct PeFunction {
+  std::uint32_t address = 0;             // RVA; 0 is a gap in the address table
+  std::optional<std::string> forwarder;  // else a forwarder string in the export directory
+};
+
+struct PeName {
+  std::string name;
+  std::uint16_t function = 0;  // index in the address table
+};
+
+struct PeExports {
+  bool pe32Plus = true;
+  std::uint32_t base = 1;
+  std::vector<PeFunction> functions;
+  std::vector<PeName> names;
+};
+
+// Where the fields are in the file. The one section starts at file offset 0x200, RVA 0x1000,
+// and holds the export directory followed by its tables, the names and the forwarder strings.
+struct PeLayout {
+  static constexpr std::uint32_t kPeHeader = 0x40;
+  static constexpr std::uint32_t kFileHeader = kPeHeader + 4;
+  static constexpr std::uint32_t kOptionalHeader = kFileHeader + 20;
+  static constexpr std::uint32_t kSectionRva = 0x1000;
+  static constexpr std::uint32_t kSectionOffset = 0x200;
+  std::uint32_t directories = 0;           // the optional header's data directories
+  std::uint32_t sectionTable = 0;          // the section header
+  std::uint32_t functions = 0;             // the export address table
+  std::uint32_t names = 0;                 // the export name table
+  std::uint32_t ordinals = 0;              // the export ordinal table
+  std::vector<std::uint32_t> nameStrings;  // each name's bytes
+  std::uint32_t dataSize = 0;              // bytes of export data in the section
+  // The RVA of a file offset in the section.
+  static std::uint32_t Rva(std::uint32_t offset) { return offset - kSectionOffset + kSectionRva; }
+};
+
+struct PeImage {
+  std::vector<std::uint8_t> bytes;
+  PeLayout layout;
+
+  void Put16(std::uint32_t offset, std::uint16_t value);
+  void Put32(std::uint32_t offset, std::uint32_t value);
+  // The offsets of the export directory's fields.
+  static constexpr std::uint32_t kDirectory = PeLayout::kSectionOffset;
+  static constexpr std::uint32_t kFunctionCount = kDirectory + 20;
+  static constexpr std::uint32_t kNameCount = kDirectory + 24;
+  static constexpr std::uint32_t kFunctionsRva = kDirectory + 28;
+  static constexpr std::uint32_t kNamesRva = kDirectory + 32;
+  static constexpr std::uint32_t kOrdinalsRva = kDirectory + 36;
+};
+
+PeImage MakePeImage(const PeExports& exports);
+
+// A DLL of two exports and one ordinal-only export, enough for a test to break its fields.
+PeExports SmallExports();
+
+}  // namespace kavronel::support

@@ -1,0 +1,202 @@
+// The listing kavronel-exports writes and the notes on what it leaves out; the library path
+// check and the Visual Basic identifier rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exports/library_path.h"
+#include "exports/listing.h"
+#include "exports/vb_identifier.h"
+
+namespace kavronel::support {
+namespace {
+
+using exports::ExportTable;
+using exports::ImageKind;
+using exports::Listing;
+using exports::MakeListing;
+using exports::NamedExport;
+
+const std::string kHead =
+    "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
+
+ExportTable TableOf(std::vector<NamedExport> named, ImageKind kind = ImageKind::kPe32) {
+  ExportTable table;
+  table.kind = kind;
+  table.hasDirectory = true;
+  for (std::size_t i = 0; i < named.size(); ++i) named[i].hint = static_cast<std::uint32_t>(i);
+  table.named = std::move(named);
+  return table;
+}
+
+NamedExport Named(std::string_view name, std::uint64_t ordinal = 1, std::uint32_t address = 0xA0) {
+  NamedExport entry;
+  entry.name = name;
+  entry.ordinal = ordinal;
+  entry.address = address;
+  return entry;
+}
+
+NamedExport Forwarded(std::string_view name, std::string_view target) {
+  NamedExport entry = Named(name);
+  entry.forwarder = target;
+  return entry;
+}
+
+std::string NoteWith(const Listing& listing, std::string_view part) {
+  for (const std::string& note : listing.notes) {
+    if (note.find(part) != std::string::npos) return note;
+  }
+  return "";
+}
+
+TEST(ExportListing, WritesTheRowsBetweenTheHeadAndTheEmptyLine) {
+  std::vector<NamedExport> named{Named("AddNumbers", 1, 0xA000), Named("DataTable", 300, 0x1BEEF),
+                                 Forwarded("Moved", "OTHER.Target"), Forwarded("Lost", "A B")};
+  named[0].hint = 0;
+  const Listing listing = MakeListing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(listing.bytes, kHead +
+                               "1 0 AddNumbers (A000)\r\n"
+                               "300 1 DataTable (1BEEF)\r\n"
+                               "1 2 Moved (forwarded to OTHER.Target)\r\n"
+                               "1 3 Lost (forwarded)\r\n"
+                               "\r\n");
+  EXPECT_TRUE(listing.notes.empty());
+}
+
+TEST(ExportListing, HintsStayTheNameTableIndexPastNamesLeftOut) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back(i == 3 ? "" : "N" + std::to_string(i));
+  std::vector<NamedExport> named;
+  for (const std::string& name : names) named.push_back(Named(name));
+  const Listing listing = MakeListing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_NE(listing.bytes.find("\r\n1 2 N2 (A0)\r\n1 4 N4 (A0)\r\n"), std::string::npos);
+  EXPECT_NE(listing.bytes.find("\r\n1 13 N19 (A0)\r\n\r\n"), std::string::npos);
+}
+
+TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
+  const std::string longName(256, 'L');
+  const std::string longest(255, 'M');
+  ExportTable table = TableOf({Named("Good"), Named(""), Named("with space"), Named("a,b"),
+                               Named("q\"uote"), Named(std::string_view("c\x01tl", 4)),
+                               Named("del\x7F"), Named(longName), Named(longest)});
+  table.ordinalOnly = 2;
+  const Listing listing = MakeListing(table, "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(listing.bytes, kHead + "1 0 Good (A0)\r\n1 8 " + longest + " (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(listing, "ordinal only"),
+            "2 exports by ordinal only left out (no name to declare)");
+  EXPECT_EQ(NoteWith(listing, "empty"), "1 empty name left out");
+  EXPECT_EQ(NoteWith(listing, "control byte"),
+            "5 names with a control byte, space, comma or quotation mark left out: with space, "
+            "a,b, q\"uote, ...");
+  EXPECT_EQ(NoteWith(listing, "longer"),
+            "1 name longer than 255 bytes left out: " + std::string(40, 'L') + "...");
+  EXPECT_EQ(listing.notes.size(), 4u);
+}
+
+TEST(ExportListing, ShowsControlBytesEscaped) {
+  const Listing listing = MakeListing(TableOf({Named(std::string_view("c\x01t\xE9", 4))}),
+                                      "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_NE(NoteWith(listing, "control byte").find(": c\\x01t\\xE9"), std::string::npos);
+}
+
+TEST(ExportListing, KeepsNamesThatNeedAnAliasOrLeavesThemOutWithVbNames) {
+  const ExportTable table = TableOf({Named("_start"), Named("Plain_1"), Named("?f@@YAXXZ"),
+                                     Named("Foo@8"), Named("Open"), Named("Get$"), Named("a.b")});
+  const Listing kept = MakeListing(table, "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(std::count(kept.bytes.begin(), kept.bytes.end(), '\n'), 4 + 7 + 1);
+  EXPECT_EQ(NoteWith(kept, "Alias"),
+            "6 names that are no Visual Basic identifiers kept; in Visual Basic they need an "
+            "Alias (--vb-names leaves them out): _start, ?f@@YAXXZ, Foo@8, ...");
+
+  const Listing vbOnly = MakeListing(table, "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(vbOnly.bytes, kHead + "1 1 Plain_1 (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(vbOnly, "Visual Basic identifiers"),
+            "6 names that are no Visual Basic identifiers left out (--vb-names): _start, "
+            "?f@@YAXXZ, Foo@8, ...");
+}
+
+TEST(ExportListing, WarnsOfNamesThatDifferOnlyInCase) {
+  const Listing listing = MakeListing(TableOf({Named("Beep"), Named("beep"), Named("Other"),
+                                               Named("BEEP"), Named("Xy"), Named("XY")}),
+                                      "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "2 groups of names that differ only in case, which clash in Visual Basic: "
+            "Beep/beep/BEEP, Xy/XY");
+}
+
+TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
+  const Listing wide = MakeListing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
+  EXPECT_NE(NoteWith(wide, "64-bit").find("PtrSafe"), std::string::npos);
+
+  ExportTable none;
+  const Listing empty = MakeListing(none, "X.DLL", false);
+  EXPECT_EQ(empty.bytes, "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+  EXPECT_EQ(empty.notes, std::vector<std::string>{
+                             "the DLL has no export directory: the listing has no exports"});
+  none.hasDirectory = true;
+  none.ordinalOnly = 1;
+  EXPECT_EQ(MakeListing(none, "X.DLL", false).notes.front(),
+            "the DLL exports no names: the listing has no exports");
+}
+
+TEST(LibraryPath, DefaultIsTheFileNameRaised) {
+  EXPECT_EQ(exports::DefaultLibraryPath("build/dlls/mathx.dll"), "MATHX.DLL");
+  EXPECT_EQ(exports::DefaultLibraryPath("C:\\Libs\\MathX.Dll"), "MATHX.DLL");
+  EXPECT_EQ(exports::DefaultLibraryPath("c:mathx.dll"), "MATHX.DLL");
+  EXPECT_EQ(exports::DefaultLibraryPath("\xE9t\xE9.dll"), "\xE9T\xE9.DLL");
+}
+
+TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
+  for (const char* good : {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
+                           "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL"}) {
+    EXPECT_EQ(exports::LibraryPathFault(good), std::nullopt) << good;
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {" MATHX.DLL", "begins with a blank"},
+      {"\tMATHX.DLL", "begins with a blank"},
+      {"MATHX.DLL ", "ends in a space"},
+      {"MATH\rX.DLL", "control byte"},
+      {"MATH,X.DLL", "comma"},
+      {"MAT\"HX.DLL", "quotation mark"},
+      {"A.DL", "shorter than 5"},
+      {"MATHX", "no extension of exactly three"},
+      {"MATHX.DL", "no extension of exactly three"},
+      {"C:\\LIB.X\\MATHX", "no extension of exactly three"},
+      {"D3DCOMPILER_42.DLL", "module path D3DCOMPILER_42.BAS is no valid DOS file name"},
+      {"C:\\LIBS\\MA+TH.DLL", "is no valid DOS file name"},
+      {"C:\\..\\MATHX.DLL", "is no valid DOS file name"},
+      {"MATHX.DLL\\*.DLL", "is no valid DOS file name"},
+      {"NUL.DLL", "names a device"},
+      {"C:\\LIBS\\con.dll", "names a device"},
+      {"KYBD:X.DLL", "names a device"},
+      {"LPT1:X.DLL", "names a device"},
+      {"PIPE:X.DLL", "names a device"},
+      {"1:\\MATHX.DLL", "invalid drive"},
+  };
+  for (const auto& [path, why] : bad) {
+    const std::optional<std::string> fault = exports::LibraryPathFault(path);
+    ASSERT_TRUE(fault) << path;
+    EXPECT_NE(fault->find(why), std::string::npos) << path << ": " << *fault;
+  }
+  // The full name may be 129 characters at most.
+  std::string deep = "C:";
+  while (deep.size() < 130) deep += "\\ABCDEFGH";
+  EXPECT_NE(exports::LibraryPathFault(deep + "\\X.DLL"), std::nullopt);
+}
+
+TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
+  for (const char* name : {"A", "Beep", "Get_Value2", "Aliasx", "Lib", "PtrSafe"}) {
+    EXPECT_TRUE(exports::IsVbIdentifier(name)) << name;
+  }
+  for (const char* name : {"", "_x", "1st", "Foo@8", "?f@@YAXXZ", "Left$", "a.b", "Sub", "dim",
+                           "LONGPTR", "\xE9t\xE9"}) {
+    EXPECT_FALSE(exports::IsVbIdentifier(name)) << name;
+  }
+  EXPECT_TRUE(exports::IsVbIdentifier(std::string(255, 'a')));
+  EXPECT_FALSE(exports::IsVbIdentifier(std::string(256, 'a')));
+}
+
+}  // namespace
+}  // namespace kavronel::support

@@ -1,0 +1,192 @@
+// The PE export reader on images made by the test: what it reads from a sound one, and the one
+// fault it names in an image with one field broken.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "exports/export_table.h"
+#include "support/pe_image.h"
+
+namespace kavronel::support {
+namespace {
+
+using exports::ExportTable;
+using exports::ImageKind;
+using exports::MalformedImage;
+using exports::ReadExportTable;
+
+TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
+  PeExports exports;
+  exports.base = 5;
+  exports.functions = {{0x2000, std::nullopt},
+                       {0, std::nullopt},
+                       {0, "OTHER.Target"},
+                       {0x2030, std::nullopt},
+                       {0x2040, std::nullopt}};
+  exports.names = {{"Zeta", 3}, {"Alpha", 0}, {"Moved", 2}};
+  const PeImage image = MakePeImage(exports);
+  const ExportTable table = ReadExportTable(image.bytes);
+  EXPECT_EQ(table.kind, ImageKind::kPe32Plus);
+  EXPECT_TRUE(table.hasDirectory);
+  ASSERT_EQ(table.named.size(), 3u);
+  EXPECT_EQ(table.named[0].name, "Zeta");
+  EXPECT_EQ(table.named[0].ordinal, 8u);
+  EXPECT_EQ(table.named[0].hint, 0u);
+  EXPECT_EQ(table.named[0].address, 0x2030u);
+  EXPECT_FALSE(table.named[0].forwarder);
+  EXPECT_EQ(table.named[1].name, "Alpha");
+  EXPECT_EQ(table.named[1].ordinal, 5u);
+  EXPECT_EQ(table.named[2].forwarder, "OTHER.Target");
+  // Entry 4 has an address and no name; entry 1 is a gap.
+  EXPECT_EQ(table.ordinalOnly, 1u);
+}
+
+TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
+  PeExports exports = SmallExports();
+  exports.pe32Plus = false;
+  EXPECT_EQ(ReadExportTable(MakePeImage(exports).bytes).kind, ImageKind::kPe32);
+
+  PeImage image = MakePeImage(SmallExports());
+  image.Put32(image.layout.directories, 0);
+  const ExportTable table = ReadExportTable(image.bytes);
+  EXPECT_FALSE(table.hasDirectory);
+  EXPECT_TRUE(table.named.empty());
+  // No data directories at all is no export directory either.
+  image.Put32(image.layout.directories - 4, 0);
+  EXPECT_FALSE(ReadExportTable(image.bytes).hasDirectory);
+}
+
+TEST(ExportReader, FindsSectionsListedInAnyOrder) {
+  PeImage image = MakePeImage(SmallExports());
+  image.Put16(PeLayout::kFileHeader + 2, 3);
+  for (const std::uint32_t address : {0x8000u, 0x400u}) {
+    const std::uint32_t header = image.layout.sectionTable + (address == 0x8000u ? 40 : 80);
+    image.Put32(header + 8, 0x100);
+    image.Put32(header + 12, address);
+  }
+  EXPECT_EQ(ReadExportTable(image.bytes).named.size(), 2u);
+}
+
+struct Corruption {
+  const char* what;
+  std::function<void(PeImage&)> breakIt;
+  std::string message;
+};
+
+void Truncate(PeImage& image, std::size_t size) { image.bytes.resize(size); }
+
+TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
+  const PeLayout layout = MakePeImage(SmallExports()).layout;
+  const std::uint32_t sectionEnd = PeLayout::kSectionRva + layout.dataSize;
+  const Corruption table[] = {
+      {"no MZ", [](PeImage& i) { i.bytes[0] = 'Z'; }, "not a PE file (no MZ signature)"},
+      {"empty file", [](PeImage& i) { Truncate(i, 0); }, "not a PE file (no MZ signature)"},
+      {"cut in the DOS header", [](PeImage& i) { Truncate(i, 0x30); },
+       "the DOS header runs past the end of the file"},
+      {"PE offset past the end", [](PeImage& i) { i.Put32(0x3C, 0x10000000); },
+       "the PE header offset (0x10000000) lies past the end of the file"},
+      {"no PE signature", [](PeImage& i) { i.bytes[PeLayout::kPeHeader + 1] = 'X'; },
+       "not a PE file (no PE signature at 0x40)"},
+      {"cut in the COFF header", [](PeImage& i) { Truncate(i, PeLayout::kFileHeader + 10); },
+       "the COFF file header runs past the end of the file"},
+      {"no optional header", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 0); },
+       "the optional header is missing"},
+      {"optional header past the end",
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 0xFFFF); },
+       "the optional header runs past the end of the file"},
+      {"unknown magic", [](PeImage& i) { i.Put16(PeLayout::kOptionalHeader, 0x999); },
+       "the optional header has the unknown magic 0x999"},
+      {"optional header too small", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 80); },
+       "the optional header (80 bytes) is too small"},
+      {"directories past the optional header",
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 112); },
+       "the data directories run past the end of the optional header"},
+      {"section count too large", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 2, 0xFFFF); },
+       "the section table runs past the end of the file"},
+      {"overlapping sections",
+       [](PeImage& i) {
+         i.Put16(PeLayout::kFileHeader + 2, 2);
+         i.Put32(i.layout.sectionTable + 40 + 8, 0x100);
+         i.Put32(i.layout.sectionTable + 40 + 12, 0x1010);
+       },
+       "the sections overlap at RVA 0x1010"},
+      {"export directory in no section", [](PeImage& i) { i.Put32(i.layout.directories, 0x9000); },
+       "the export directory (RVA 0x9000) lies in no section"},
+      {"export directory past its section",
+       [&](PeImage& i) { i.Put32(i.layout.directories, sectionEnd - 8); },
+       "the export directory runs past the end of its section"},
+      {"address count larger than the file",
+       [](PeImage& i) { i.Put32(PeImage::kFunctionCount, 0x40000000); },
+       "the export address table's count (1073741824) is larger than the file could hold"},
+      {"name count larger than the file",
+       [](PeImage& i) { i.Put32(PeImage::kNameCount, 0x10000000); },
+       "the export name count (268435456) is larger than the file could hold"},
+      {"address table past its section", [](PeImage& i) { i.Put32(PeImage::kFunctionCount, 200); },
+       "the export address table runs past the end of its section"},
+      {"name table in no section", [](PeImage& i) { i.Put32(PeImage::kNamesRva, 0x7000); },
+       "the export name table (RVA 0x7000) lies in no section"},
+      {"ordinal table in no section", [](PeImage& i) { i.Put32(PeImage::kOrdinalsRva, 0x100000); },
+       "the export ordinal table (RVA 0x100000) lies in no section"},
+      {"ordinal index outside the address table",
+       [](PeImage& i) { i.Put16(i.layout.ordinals + 2, 7); },
+       "the ordinal index of export name 1 (7) lies outside the export address table (3 "
+       "entries)"},
+      {"name in no section", [](PeImage& i) { i.Put32(i.layout.names + 4, 0xFFFFFFF0); },
+       "export name 1 (RVA 0xFFFFFFF0) lies in no section"},
+      {"name without its NUL at the end of the section",
+       [](PeImage& i) { i.Put32(i.layout.sectionTable + 8, i.layout.dataSize - 1); },
+       "export name 1 has no terminating NUL before the end of its section"},
+      {"file cut in a name", [](PeImage& i) { Truncate(i, i.layout.nameStrings[1] + 3); },
+       "export name 1 has no terminating NUL before the end of the file"},
+      {"file cut in the address table", [](PeImage& i) { Truncate(i, i.layout.functions + 6); },
+       "the export address table runs past the end of the file"},
+      {"section data beyond the file",
+       [](PeImage& i) { i.Put32(i.layout.sectionTable + 20, 0x100000); },
+       "the export directory lies past the end of the file"},
+      {"table running past the section's data in the file",
+       [](PeImage& i) {
+         i.Put32(i.layout.sectionTable + 8, 0x1000);
+         i.Put32(i.layout.sectionTable + 16, 0x30);
+       },
+       "the export address table runs past the end of the data the file holds for its section"},
+      {"table in the part of the section the file does not hold",
+       [](PeImage& i) {
+         i.Put32(i.layout.sectionTable + 8, 0x1000);
+         i.Put32(i.layout.sectionTable + 16, 0x28);
+       },
+       "the export address table (RVA 0x1028) lies in a part of its section the file does not "
+       "hold"},
+  };
+  for (const Corruption& row : table) {
+    PeImage image = MakePeImage(SmallExports());
+    row.breakIt(image);
+    try {
+      ReadExportTable(image.bytes);
+      ADD_FAILURE() << row.what << ": read without a fault";
+    } catch (const MalformedImage& fault) {
+      EXPECT_EQ(fault.what(), row.message) << row.what;
+    }
+  }
+}
+
+// The forwarder string is held to the same bounds as a name.
+TEST(ExportReader, ForwarderWithoutItsNulIsAFault) {
+  PeExports exports;
+  exports.functions = {{0, "OTHER.Far"}};
+  exports.names = {{"Near", 0}};
+  PeImage image = MakePeImage(exports);
+  // The forwarder is the last string: the section ends before its NUL.
+  image.Put32(image.layout.sectionTable + 8, image.layout.dataSize - 1);
+  try {
+    ReadExportTable(image.bytes);
+    ADD_FAILURE() << "read without a fault";
+  } catch (const MalformedImage& fault) {
+    EXPECT_STREQ(fault.what(),
+                 "the forwarder of export name 0 has no terminating NUL before the end of its "
+                 "section");
+  }
+}
+
+}  // namespace
+}  // namespace kavronel::support
