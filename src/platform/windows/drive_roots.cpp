@@ -13,18 +13,11 @@ constexpr std::uint8_t kDriveNumberC = 3;  // 1 = A:
 wchar_t DriveLetter(std::uint8_t drive) { return static_cast<wchar_t>(L'A' + drive - 1); }
 
 // An empty value counts as unset, as with most path variables.
-std::optional<std::wstring> Variable(const std::wstring& name) {
-  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-  if (size <= 1) return std::nullopt;
-  std::wstring value(size, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
-  if (length == 0 || length >= size) return std::nullopt;
-  value.resize(length);
-  return value;
-}
-
 std::optional<std::wstring> DriveVariable(std::uint8_t drive) {
-  return Variable(std::wstring(L"KAVRONEL_DRIVE_") + DriveLetter(drive));
+  std::optional<std::wstring> value =
+      WideEnvironment(std::wstring(L"KAVRONEL_DRIVE_") + DriveLetter(drive));
+  if (value && value->empty()) return std::nullopt;
+  return value;
 }
 
 std::optional<std::wstring> FullPath(const std::wstring& path) {

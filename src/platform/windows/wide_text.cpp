@@ -52,6 +52,21 @@ std::optional<std::string> WideToOem(std::wstring_view text) {
 
 std::string WideToOemLossy(std::wstring_view text) { return ToOem(text, 0, nullptr); }
 
+std::optional<std::wstring> WideEnvironment(const std::wstring& name) {
+  SetLastError(ERROR_SUCCESS);
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  // An empty value needs no room but its terminator, and some systems report it as 0.
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::wstring();
+  }
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+  if (length >= size) return std::nullopt;  // changed meanwhile
+  value.resize(length);
+  return value;
+}
+
 wchar_t Cp437WideGlyph(unsigned char byte) {
   static const std::array<wchar_t, 256> kTable = MakeGlyphTable();
   return kTable[byte];

@@ -64,14 +64,9 @@ bool WindowsConsole::ConsoleDrawsScreen() {
 }
 
 std::optional<std::string> WindowsConsole::Environment(const char* name) {
-  const std::wstring wideName = OemToWide(name);
-  const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring value(size, L'\0');
-  const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
-  if (length >= size) return std::nullopt;
-  value.resize(length);
-  return WideToOemLossy(value);
+  const std::optional<std::wstring> value = WideEnvironment(OemToWide(name));
+  if (!value) return std::nullopt;
+  return WideToOemLossy(*value);
 }
 
 SystemVersion WindowsConsole::Version() { return kHostVersion; }
