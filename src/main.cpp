@@ -1,16 +1,8 @@
-#include <unistd.h>
-
-#include <cstdio>
 #include <new>
 #include <string_view>
 
 #include "generator/export_conversion.h"
-#include "platform/posix/console_output.h"
-#include "platform/posix/host_console.h"
-#include "platform/posix/host_dos.h"
-#include "platform/posix/standard_handles.h"
-#include "platform/posix/terminal_output.h"
-#include "platform/posix/terminal_video.h"
+#include "platform/host.h"
 #include "runtime/frame.h"
 #include "runtime/memory_reserve.h"
 #include "runtime/message_catalogue.h"
@@ -18,9 +10,12 @@
 
 namespace {
 
+using kavronel::platform::StandardStream;
+using kavronel::platform::WriteStandard;
+
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage =
     "Usage: kavronel [--help | --version]\n"
     "\n"
     "Reads the DLL export listing C:\\Temp\\Temp.EXP and writes the Visual Basic declaration\n"
@@ -28,7 +23,8 @@ constexpr const char* kUsage =
     "showing the module path and every declared name on the screen. It takes no arguments.\n"
     "\n"
     "Drives: KAVRONEL_DRIVE_<L> (L = A to Z) names the host directory that stands for drive\n"
-    "L:; without KAVRONEL_DRIVE_C, drive C: is the current directory.\n"
+    "L:; without KAVRONEL_DRIVE_C, drive C: is the current directory (on Windows, drive C:\n"
+    "itself).\n"
     "\n"
     "Exit status: 0 for a complete run, 255 for a failure, 2 for a wrong argument.\n"
     "See kavronel(1) for the whole manual.\n";
@@ -38,23 +34,31 @@ constexpr const char* kUsage =
 int AnswerArguments(int argc, char** argv) {
   const std::string_view argument = argv[1];
   if (argc == 2 && (argument == "--help" || argument == "-h")) {
-    std::fputs(kUsage, stdout);
+    WriteStandard(StandardStream::kOutput, kUsage);
     return 0;
   }
   if (argc == 2 && argument == "--version") {
-    std::fputs("kavronel " KAVRONEL_VERSION "\n", stdout);
+    WriteStandard(StandardStream::kOutput, "kavronel " KAVRONEL_VERSION "\n");
     return 0;
   }
   // The argument itself is not shown: it could hold control sequences for the terminal.
-  std::fputs("kavronel: takes no arguments; usage: kavronel [--help | --version]\n", stderr);
+  WriteStandard(StandardStream::kError,
+                "kavronel: takes no arguments; usage: kavronel [--help | --version]\n");
   return kUsageError;
 }
 
 // Too little memory to make the frame: the message alone, as a start that fails gives it.
 int NoMemoryToStart() {
-  const std::string_view message = kavronel::runtime::MessageText(kavronel::textio::kOutOfMemory);
-  kavronel::platform::WriteAll(STDOUT_FILENO, message.data(), message.size());
+  WriteStandard(StandardStream::kOutput,
+                kavronel::runtime::MessageText(kavronel::textio::kOutOfMemory));
   return kavronel::runtime::kExitFailure;
+}
+
+int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
+            kavronel::platform::Console& console) {
+  kavronel::runtime::Frame frame(dos, video, console);
+  kavronel::generator::ExportConversion conversion(frame.services());
+  return frame.Run(conversion);
 }
 
 }  // namespace
@@ -67,13 +71,7 @@ int main(int argc, char** argv) {
   const kavronel::runtime::MemoryReserve reserve;
   if (!reserve.Held()) return NoMemoryToStart();
   try {
-    kavronel::platform::ConsoleOutput output(STDOUT_FILENO);
-    kavronel::platform::HostDos dos(&output);
-    kavronel::platform::TerminalVideo video(output, STDIN_FILENO);
-    kavronel::platform::HostConsole console(output);
-    kavronel::runtime::Frame frame(dos, video, console);
-    kavronel::generator::ExportConversion conversion(frame.services());
-    return frame.Run(conversion);
+    return kavronel::platform::RunOnHost(Convert);
   } catch (const std::bad_alloc&) {
     return NoMemoryToStart();
   }

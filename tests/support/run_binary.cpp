@@ -56,7 +56,9 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
     envp.push_back(const_cast<char*>(variable.c_str()));
   }
   envp.push_back(nullptr);
-  std::vector<char*> argv = {const_cast<char*>(KAVRONEL_BINARY)};
+  std::vector<char*> argv;
+  if (options.command.empty()) argv.push_back(const_cast<char*>(KAVRONEL_BINARY));
+  for (const std::string& word : options.command) argv.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
@@ -72,7 +74,7 @@ pid_t StartKavronel(const RunOptions& options, const std::function<void()>& plac
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (options.beforeExec) options.beforeExec();
-    execve(KAVRONEL_BINARY, argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return child;

@@ -33,6 +33,8 @@ struct RunOptions {
   // In the child, after the streams are placed, right before the exec: signal dispositions,
   // limits and the like.
   std::function<void()> beforeExec = nullptr;
+  // The program and its leading arguments (kavronel.exe under Wine); empty: the built kavronel.
+  std::vector<std::string> command = {};
 };
 
 struct RunResult {

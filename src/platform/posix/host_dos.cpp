@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "platform/cp437.h"
-#include "platform/drive_map.h"
+#include "platform/posix/drive_map.h"
 #include "platform/posix/terminal_output.h"
 
 namespace kavronel::platform {

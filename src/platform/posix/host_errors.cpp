@@ -6,12 +6,6 @@
 namespace kavronel::platform {
 namespace {
 
-HostFailure CriticalError(std::uint16_t deviceCode, bool diskError) {
-  // As on DOS, the extended error of a critical error is 19 plus its device code, which keeps
-  // it clear of the sharing and lock violations.
-  return {DosAnswer::Critical(deviceCode, diskError), static_cast<std::uint16_t>(19 + deviceCode)};
-}
-
 // The rows that are the same whatever the call: hardware conditions of the drive or device.
 std::optional<HostFailure> DeviceFailure(int error) {
   switch (error) {
@@ -30,12 +24,6 @@ std::optional<HostFailure> DeviceFailure(int error) {
 }
 
 }  // namespace
-
-HostFailure DosError(std::uint16_t code, std::uint16_t extendedError) {
-  return {DosAnswer::Failed(code), extendedError};
-}
-
-HostFailure DosError(std::uint16_t code) { return DosError(code, code); }
 
 HostFailure OpenFailure(int error, bool onLastComponent) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;

@@ -3,18 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/host_failure.h"
 
 namespace kavronel::platform {
-
-// A failed call: what the caller gets and what the extended error reports afterwards.
-struct HostFailure {
-  DosAnswer answer;
-  std::uint16_t extendedError;
-};
-
-HostFailure DosError(std::uint16_t code, std::uint16_t extendedError);
-HostFailure DosError(std::uint16_t code);
 
 // A failure to find or open a file. onLastComponent tells a missing file (2) from a missing
 // directory (3).

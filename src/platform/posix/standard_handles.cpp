@@ -1,10 +1,10 @@
-#include "platform/posix/standard_handles.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "platform/host.h"
 
 namespace kavronel::platform {
 

@@ -1,0 +1,27 @@
+// A failed host call as the file services see it, the same on every host.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos.h"
+
+namespace kavronel::platform {
+
+// What the caller gets and what the extended error reports afterwards.
+struct HostFailure {
+  DosAnswer answer;
+  std::uint16_t extendedError;
+};
+
+inline HostFailure DosError(std::uint16_t code, std::uint16_t extendedError) {
+  return {DosAnswer::Failed(code), extendedError};
+}
+inline HostFailure DosError(std::uint16_t code) { return DosError(code, code); }
+
+// As on DOS, the extended error of a critical error is 19 plus its device code, which keeps it
+// clear of the sharing and lock violations.
+inline HostFailure CriticalError(std::uint16_t deviceCode, bool diskError) {
+  return {DosAnswer::Critical(deviceCode, diskError), static_cast<std::uint16_t>(19 + deviceCode)};
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,25 @@
+#include <unistd.h>
+
+#include "platform/host.h"
+#include "platform/posix/console_output.h"
+#include "platform/posix/host_console.h"
+#include "platform/posix/host_dos.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_video.h"
+
+namespace kavronel::platform {
+
+void WriteStandard(StandardStream stream, std::string_view bytes) {
+  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
+           bytes.size());
+}
+
+int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
+  ConsoleOutput output(STDOUT_FILENO);
+  HostDos dos(&output);
+  TerminalVideo video(output, STDIN_FILENO);
+  HostConsole console(output);
+  return body(dos, video, console);
+}
+
+}  // namespace kavronel::platform

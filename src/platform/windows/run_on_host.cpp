@@ -1,0 +1,42 @@
+#include <windows.h>
+
+#include "platform/host.h"
+#include "platform/windows/console_video.h"
+#include "platform/windows/windows_console.h"
+#include "platform/windows/windows_dos.h"
+
+namespace kavronel::platform {
+
+void OpenClosedStandardHandles() {
+  for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(standard);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (nul != INVALID_HANDLE_VALUE) SetStdHandle(standard, nul);
+  }
+}
+
+void WriteStandard(StandardStream stream, std::string_view bytes) {
+  HANDLE handle =
+      GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  // A failed write (a closed pipe among them) is ignored.
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
+  WindowsDos dos;
+  ConsoleVideo video(GetStdHandle(STD_OUTPUT_HANDLE));
+  WindowsConsole console;
+  return body(dos, video, console);
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,75 @@
+#include "platform/windows/wide_text.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace kavronel::platform {
+namespace {
+
+std::wstring ToWide(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
+  return text;
+}
+
+std::string ToOem(std::wstring_view text, DWORD flags, BOOL* usedDefault) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, nullptr, 0, nullptr, usedDefault);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, bytes.data(), length, nullptr,
+                      usedDefault);
+  return bytes;
+}
+
+std::array<wchar_t, 256> MakeGlyphTable() {
+  std::array<wchar_t, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    // Every glyph of the table lies in the Basic Multilingual Plane: one UTF-16 unit each.
+    const std::wstring glyph = ToWide(CP_UTF8, Cp437Glyph(static_cast<std::uint8_t>(byte)));
+    table[byte] = glyph.empty() ? L' ' : glyph.front();
+  }
+  return table;
+}
+
+}  // namespace
+
+std::wstring OemToWide(std::string_view bytes) { return ToWide(CP_OEMCP, bytes); }
+
+std::optional<std::string> WideToOem(std::wstring_view text) {
+  BOOL usedDefault = FALSE;
+  std::string bytes = ToOem(text, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return bytes;
+}
+
+std::string WideToOemLossy(std::wstring_view text) { return ToOem(text, 0, nullptr); }
+
+std::optional<std::wstring> WideEnvironment(const std::wstring& name) {
+  SetLastError(ERROR_SUCCESS);
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  // An empty value needs no room but its terminator, and some systems report it as 0.
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::wstring();
+  }
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+  if (length >= size) return std::nullopt;  // changed meanwhile
+  value.resize(length);
+  return value;
+}
+
+wchar_t Cp437WideGlyph(unsigned char byte) {
+  static const std::array<wchar_t, 256> kTable = MakeGlyphTable();
+  return kTable[byte];
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,157 @@
+#include "platform/windows/windows_console.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/windows/console_restore.h"
+#include "platform/windows/wide_text.h"
+
+namespace kavronel::platform {
+namespace {
+
+// The system the host stands for: new enough for every check of the start.
+constexpr SystemVersion kHostVersion{5, 0};
+constexpr DWORD kKeyPromptPauseMilliseconds = 100;
+
+bool IsConsole(DWORD standard) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(standard), &mode) != FALSE;
+}
+
+// Runs on a thread of its own. The interrupt keys are ignored; closing the window, logging off
+// and shutting down end the process once the console is put back.
+BOOL WINAPI HandleControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  RestoreConsoleOnClose();
+  return FALSE;
+}
+
+}  // namespace
+
+bool WindowsConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
+
+bool WindowsConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
+
+void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
+  WriteStandard(StandardStream::kOutput, bytes);
+}
+
+// Each print goes to the console or the file as it is made.
+void WindowsConsole::FlushOutput() {}
+
+void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(output, &mode)) {
+    WriteStandardOutput(bytes);
+    return;
+  }
+  std::wstring text;
+  for (char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    const bool control =
+        code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
+    text += (code >= 32 && code <= 126) || (keepControls && control) ? static_cast<wchar_t>(code)
+                                                                     : Cp437WideGlyph(code);
+  }
+  DWORD written = 0;
+  WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool WindowsConsole::ConsoleDrawsScreen() {
+  // A console always places its cursor.
+  return true;
+}
+
+std::optional<std::string> WindowsConsole::Environment(const char* name) {
+  const std::optional<std::wstring> value = WideEnvironment(OemToWide(name));
+  if (!value) return std::nullopt;
+  return WideToOemLossy(*value);
+}
+
+SystemVersion WindowsConsole::Version() { return kHostVersion; }
+
+bool WindowsConsole::InstallRunHandlers() {
+  return SetConsoleCtrlHandler(HandleControl, TRUE) != FALSE;
+}
+
+void WindowsConsole::RemoveRunHandlers() {
+  // The handler stays: the process ends right after this, and an interrupt key pressed from now
+  // on is to be dropped with it, not to end a finished run after all.
+}
+
+bool WindowsConsole::TakeDivisionFault() {
+  // No other process can send a division fault to a Windows process.
+  return false;
+}
+
+const volatile std::sig_atomic_t& WindowsConsole::DivisionFaultNote() {
+  static const volatile std::sig_atomic_t kNever = 0;
+  return kNever;
+}
+
+void WindowsConsole::Pause() { Sleep(kKeyPromptPauseMilliseconds); }
+
+void WindowsConsole::DiscardPendingInput() {
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool IsPromptKey(bool keyDown, unsigned short virtualKey) {
+  if (!keyDown) return false;
+  switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+unsigned long KeyPromptMode(unsigned long found) {
+  return found & ~static_cast<unsigned long>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                             ENABLE_ECHO_INPUT);
+}
+
+void WindowsConsole::ReadKey() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD found = 0;
+  if (!GetConsoleMode(input, &found)) return;
+  // Processed input off: Ctrl-C arrives as a key like any other.
+  const DWORD raw =
+      found & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  if (SetConsoleMode(input, raw)) {
+    std::array<INPUT_RECORD, 16> records{};
+    bool pressed = false;
+    while (!pressed) {
+      DWORD count = 0;
+      if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count) ||
+          count == 0) {
+        break;
+      }
+      for (DWORD at = 0; at < count && !pressed; ++at) {
+        const INPUT_RECORD& record = records[at];
+        pressed =
+            record.EventType == KEY_EVENT && IsPromptKey(record.Event.KeyEvent.bKeyDown != FALSE,
+                                                         record.Event.KeyEvent.wVirtualKeyCode);
+      }
+    }
+  }
+  SetConsoleMode(input, found);
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,45 @@
+#include "support/windows_run.h"
+
+#include "platform/cp437.h"
+
+namespace kavronel::support {
+
+std::string WindowsPathOf(const std::string& hostPath) {
+  std::string path = "Z:" + hostPath;
+  for (char& character : path) {
+    if (character == '/') character = '\\';
+  }
+  return path;
+}
+
+namespace {
+
+// Wine hands the environment to the program as Unicode from UTF-8, so a DOS text's bytes go as
+// the code page 437 characters they stand for.
+std::string Utf8Of(const std::string& bytes) {
+  std::string text;
+  for (char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      text += byte;
+    } else {
+      text += platform::Cp437Glyph(code);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<RunOptions> UnderWine(RunOptions options) {
+  const std::string build = KAVRONEL_WINDOWS_BUILD;
+  if (build.empty()) return std::nullopt;
+  options.command = {build + "/wine-run", build + "/kavronel.exe"};
+  options.driveC = WindowsPathOf(options.driveC);
+  for (auto& [name, value] : options.environment) {
+    value = name.starts_with("KAVRONEL_DRIVE_") ? WindowsPathOf(value) : Utf8Of(value);
+  }
+  return options;
+}
+
+}  // namespace kavronel::support
