@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exports/listing.h"
+#include "support/fixture_dlls.h"
 #include "support/pe_image.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
@@ -195,11 +196,6 @@ TEST_F(ExportsProgram, OutputFileIsWrittenWholeOrNotAtAll) {
 // The rows of a listing with each address put as ADDR, as the linker chooses the addresses.
 std::string RowsWithoutAddresses(const std::string& listing) {
   return std::regex_replace(listing, std::regex(R"(\([0-9A-F]+\)\r\n)"), "(ADDR)\r\n");
-}
-
-std::string FixtureDll(const char* name) {
-  const std::string path = std::string(KAVRONEL_FIXTURE_DLLS) + "/" + name;
-  return fs::exists(path) ? path : "";
 }
 
 TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {

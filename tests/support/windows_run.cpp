@@ -1,5 +1,7 @@
 #include "support/windows_run.h"
 
+#include <utility>
+
 #include "platform/cp437.h"
 
 namespace kavronel::support {
@@ -31,10 +33,16 @@ std::string Utf8Of(const std::string& bytes) {
 
 }  // namespace
 
-std::optional<RunOptions> UnderWine(RunOptions options) {
+std::optional<std::vector<std::string>> WineCommand(std::string_view program) {
   const std::string build = KAVRONEL_WINDOWS_BUILD;
   if (build.empty()) return std::nullopt;
-  options.command = {build + "/wine-run", build + "/kavronel.exe"};
+  return std::vector<std::string>{build + "/wine-run", build + "/" + std::string(program)};
+}
+
+std::optional<RunOptions> UnderWine(RunOptions options) {
+  std::optional<std::vector<std::string>> command = WineCommand("kavronel.exe");
+  if (!command) return std::nullopt;
+  options.command = std::move(*command);
   options.driveC = WindowsPathOf(options.driveC);
   for (auto& [name, value] : options.environment) {
     value = name.starts_with("KAVRONEL_DRIVE_") ? WindowsPathOf(value) : Utf8Of(value);

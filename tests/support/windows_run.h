@@ -4,10 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/run_binary.h"
 
 namespace kavronel::support {
+
+// The command that runs a program of the Windows build (such as "kavronel-exports.exe") under
+// its Wine wrapper: the wrapper, then the program; none without a Windows build.
+std::optional<std::vector<std::string>> WineCommand(std::string_view program);
 
 // The options that run kavronel.exe under the Windows build's Wine wrapper instead of the Linux
 // program, with every drive variable given as its Windows path; none when the tests were built

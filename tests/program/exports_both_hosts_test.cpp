@@ -1,0 +1,156 @@
+// kavronel-exports and the Windows build's kavronel-exports.exe under Wine, on the same DLLs: the
+// same status, standard output, -o file and standard error. Each host is given the DLL and the
+// file in its own spelling (Z:\... under Wine), which standard error names; that is the one
+// difference allowed, besides the line ends of the Windows C runtime's text-mode standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/fixture_dlls.h"
+#include "support/pe_image.h"
+#include "support/run_program.h"
+#include "support/temp_drive.h"
+#include "support/windows_run.h"
+
+namespace kavronel::support {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitStatus = -1;
+  std::string output;
+  std::optional<std::string> file;  // what -o left, if anything
+  std::string errors;
+};
+
+// Where a row's DLL is on this host, given the test's scratch drive; empty when it is not here.
+using DllOf = std::function<std::string(const TempDrive& scratch)>;
+
+DllOf Fixture(const std::string& name) {
+  return [name](const TempDrive&) { return FixtureDll(name); };
+}
+
+DllOf Wine(const std::string& name) {
+  return [name](const TempDrive&) {
+    const std::string path = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/" + name;
+    return fs::exists(path) ? path : "";
+  };
+}
+
+// A DLL made by the test with its export name table moved out of every section.
+std::string Corrupt(const TempDrive& scratch) {
+  PeImage image = MakePeImage(SmallExports());
+  image.Put32(PeImage::kNamesRva, 0x7000);
+  scratch.Put("mathx.dll", std::string(image.bytes.begin(), image.bytes.end()));
+  return scratch.PathOf("mathx.dll");
+}
+
+std::string Missing(const TempDrive& scratch) { return scratch.PathOf("none.dll"); }
+
+struct Case {
+  const char* name;
+  DllOf dll;
+  std::vector<std::string> options;  // before -o and the DLL
+  int exitStatus;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case kCases[] = {
+    {"Mingw64Bit", Fixture("mathx64.dll"), {"--as", "C:\\LIBS\\MATHX.DLL"}, 0},
+    {"Mingw32Bit", Fixture("mathx32.dll"), {"--as", "C:\\LIBS\\MATHX.DLL"}, 0},
+    {"Mingw32BitVbNamesOnly",
+     Fixture("mathx32.dll"),
+     {"--vb-names", "--as", "C:\\LIBS\\MATHX.DLL"},
+     0},
+    {"WineKernel32ByItsOwnName", Wine("kernel32.dll"), {}, 0},
+    {"WineMsvcrtVbNamesOnly", Wine("msvcrt.dll"), {"--vb-names"}, 0},
+    {"WineKernelbaseAs", Wine("kernelbase.dll"), {"--as", "C:\\WINDOWS\\KERNELBS.DLL"}, 0},
+    {"WineD3dcompilerAs", Wine("d3dcompiler_47.dll"), {"--as=D3DCOMPI.DLL"}, 0},
+    {"RefusedFileNameAsPath", Wine("d3dcompiler_47.dll"), {}, 1},
+    {"RefusedDevicePath", Fixture("mathx64.dll"), {"--as", "C:\\LIBS\\CON.DLL"}, 1},
+    {"CorruptFile", Corrupt, {"--as", "MATHX.DLL"}, 1},
+    {"MissingFile", Missing, {"--as", "MATHX.DLL"}, 1},
+    {"UsageError", Corrupt, {"--bogus"}, 2},
+};
+
+class ExportsBothHosts : public ::testing::TestWithParam<Case> {
+ protected:
+  // One run on a host, to standard output or with -o; the DLL and file as that host spells them.
+  Outcome RunOn(bool windows, const std::string& dll, bool toFile) const {
+    const std::string file = scratch_.PathOf("Temp.EXP");
+    fs::remove(file);
+    auto spelt = [windows](const std::string& path) {
+      return windows ? WindowsPathOf(path) : path;
+    };
+    std::vector<std::string> arguments = GetParam().options;
+    if (toFile) arguments.insert(arguments.end(), {"-o", spelt(file)});
+    arguments.push_back(spelt(dll));
+    ProgramRun run;
+    if (windows) {
+      std::vector<std::string> command = *WineCommand("kavronel-exports.exe");
+      arguments.insert(arguments.begin(), command[1]);
+      run = RunProgram(command[0], arguments);
+    } else {
+      run = RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
+    }
+    Outcome outcome{run.exitStatus, run.output, scratch_.Get("Temp.EXP"), run.errors};
+    if (windows) {
+      outcome.errors = Replaced(outcome.errors, "\r\n", "\n");
+      outcome.errors = Replaced(outcome.errors, spelt(dll), dll);
+      outcome.errors = Replaced(outcome.errors, spelt(file), file);
+    }
+    return outcome;
+  }
+
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+
+  TempDrive scratch_;
+};
+
+TEST_P(ExportsBothHosts, SameDllSameResult) {
+  const Case& c = GetParam();
+  const std::string dll = c.dll(scratch_);
+  if (dll.empty()) GTEST_SKIP() << "the DLL of this row is not here (mingw-w64 or Wine missing)";
+  if (!WineCommand("kavronel-exports.exe")) {
+    GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
+  }
+  for (bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "with -o" : "to standard output");
+    const Outcome linux = RunOn(false, dll, toFile);
+    EXPECT_EQ(linux.exitStatus, c.exitStatus) << linux.errors;
+    // A listing where one is written, and else one line saying why.
+    const std::string listing = toFile ? linux.file.value_or("") : linux.output;
+    EXPECT_EQ(listing.starts_with("Export table\r\n"), c.exitStatus == 0) << listing;
+    if (toFile) {
+      EXPECT_EQ(linux.output, "");
+    }
+    if (c.exitStatus != 0) {
+      EXPECT_EQ(std::count(linux.errors.begin(), linux.errors.end(), '\n'), 1) << linux.errors;
+    }
+    const Outcome windows = RunOn(true, dll, toFile);
+    EXPECT_EQ(windows.exitStatus, linux.exitStatus);
+    EXPECT_EQ(windows.output, linux.output);
+    EXPECT_EQ(windows.file, linux.file);
+    EXPECT_EQ(windows.errors, linux.errors);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExportsBothHosts, ::testing::ValuesIn(kCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace kavronel::support
