@@ -4,34 +4,13 @@
 #include <cstring>
 #include <span>
 
+#include "textio/low_bytes.h"
+
 namespace kavronel::textio {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr auto kFirstCountedByte = static_cast<unsigned char>(' ');
-// A byte below 32 is one whose top three bits are all clear: for eight bytes in a word at once.
-constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighs = 0x8080808080808080;
-
-// Copies a run of at least eight bytes into out, eight at a time (the last word overlapping the
-// one before it), and tells whether any of them is below 32.
-bool CopyTellingLow(char* out, std::string_view bytes) {
-  std::uint64_t low = 0;
-  std::uint64_t word;
-  const std::size_t last = bytes.size() - sizeof word;
-  for (std::size_t i = 0; i < last; i += sizeof word) {
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    std::memcpy(out + i, &word, sizeof word);
-    const std::uint64_t top = word & kTopBits;
-    low |= (top - kOnes) & ~top;
-  }
-  std::memcpy(&word, bytes.data() + last, sizeof word);
-  std::memcpy(out + last, &word, sizeof word);
-  const std::uint64_t top = word & kTopBits;
-  low |= (top - kOnes) & ~top;
-  return (low & kHighs) != 0;
-}
 
 }  // namespace
 
@@ -41,8 +20,7 @@ void FileOutput::Count(std::string_view bytes) {
   while (bytes.size() >= sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data(), sizeof word);
-    const std::uint64_t top = word & kTopBits;
-    if (((top - kOnes) & ~top & kHighs) != 0) break;
+    if (HoldsLowByte<kBelowThirtyTwo>(word)) break;
     column = static_cast<std::uint8_t>(column + sizeof word);
     bytes.remove_prefix(sizeof word);
   }
@@ -62,7 +40,7 @@ void FileOutput::Write(std::string_view bytes) {
   if (bytes.size() >= sizeof(std::uint64_t) && !record_.characterDevice &&
       bytes.size() < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
     char* out = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
-    if (CopyTellingLow(out, bytes)) {
+    if (CopyTellingLow<kBelowThirtyTwo>(out, bytes)) {
       Count(bytes);
     } else {
       record_.printColumn = static_cast<std::uint8_t>(record_.printColumn + bytes.size());

@@ -4,24 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/low_bytes.h"
+
 namespace kavronel::textio {
 namespace {
 
 // The bytes that move the column other than by one: TAB, LF, VT, FF and CR, codes 9 to 13.
 constexpr auto kMovesColumn = [](char byte) { return static_cast<unsigned char>(byte) - 9u < 5u; };
 
-// Whether no byte of bytes is below 16, eight at a time: then none of them moves the column
-// otherwise.
+// Whether no byte of a few is below 16: then none of them moves the column otherwise.
 bool AllAtLeastSixteen(std::string_view bytes) {
-  constexpr std::uint64_t kTopBits = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  std::uint64_t word;
-  for (; bytes.size() >= sizeof word; bytes.remove_prefix(sizeof word)) {
-    std::memcpy(&word, bytes.data(), sizeof word);
-    const std::uint64_t top = word & kTopBits;
-    if (((top - kOnes) & ~top & kHighs) != 0) return false;
-  }
   for (char byte : bytes) {
     if (static_cast<unsigned char>(byte) < 16) return false;
   }
@@ -30,9 +22,30 @@ bool AllAtLeastSixteen(std::string_view bytes) {
 
 }  // namespace
 
+void StreamOutput::Put(std::string_view bytes) {
+  std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
 void StreamOutput::Write(std::string_view bytes) {
-  if (AllAtLeastSixteen(bytes)) {
-    pending_.append(bytes);
+  // Room for the bytes, each CR or LF going out as two, and for a line end after them. Only
+  // bytes longer than any text can run short of it: they go out in parts, as a CR or LF does not
+  // depend on the byte before it.
+  if (2 * bytes.size() + 4 > kPendingRoom - size_) {
+    Finish();
+    for (; bytes.size() > kMaxTextLength; bytes.remove_prefix(kMaxTextLength)) {
+      Write(bytes.substr(0, kMaxTextLength));
+    }
+  }
+  // The usual print: copied and checked in one pass.
+  if (bytes.size() >= sizeof(std::uint64_t)) {
+    if (!CopyTellingLow<kBelowSixteen>(pending_.get() + size_, bytes)) {
+      size_ += bytes.size();
+      column_ = static_cast<std::uint8_t>(column_ + bytes.size());
+      return;
+    }
+  } else if (AllAtLeastSixteen(bytes)) {
+    Put(bytes);
     column_ = static_cast<std::uint8_t>(column_ + bytes.size());
     return;
   }
@@ -41,7 +54,7 @@ void StreamOutput::Write(std::string_view bytes) {
     // each.
     const auto run = static_cast<std::size_t>(
         std::find_if(bytes.begin(), bytes.end(), kMovesColumn) - bytes.begin());
-    pending_.append(bytes.substr(0, run));
+    Put(bytes.substr(0, run));
     column_ = static_cast<std::uint8_t>(column_ + run);
     if (run == bytes.size()) return;
     const char byte = bytes[run];
@@ -49,15 +62,15 @@ void StreamOutput::Write(std::string_view bytes) {
     switch (byte) {
       case '\r':
       case '\n':
-        pending_ += "\r\n";
+        Put("\r\n");
         column_ = 0;
         break;
       case '\t':
-        pending_ += byte;
+        Put({&byte, 1});
         column_ = static_cast<std::uint8_t>((column_ / kTabStop + 1) * kTabStop);
         break;
       default:  // '\v' and '\f'
-        pending_ += byte;
+        Put({&byte, 1});
         column_ = 0;
         break;
     }
@@ -65,18 +78,19 @@ void StreamOutput::Write(std::string_view bytes) {
 }
 
 void StreamOutput::EndLine() {
-  pending_ += "\r\n";
+  Put("\r\n");
   column_ = 0;
 }
 
 void StreamOutput::Finish() {
-  if (pending_.empty()) return;
+  if (size_ == 0) return;
+  const std::string_view pending(pending_.get(), size_);
   if (terminalText_) {
-    console_.WriteTerminalText(pending_, true);
+    console_.WriteTerminalText(pending, true);
   } else {
-    console_.WriteStandardOutput(pending_);
+    console_.WriteStandardOutput(pending);
   }
-  pending_.clear();
+  size_ = 0;
 }
 
 }  // namespace kavronel::textio

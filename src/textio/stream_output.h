@@ -2,18 +2,21 @@
 // there is no wrap, and the print column is a counter of 8 bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "platform/console.h"
 #include "textio/output.h"
+#include "textio/text.h"
 
 namespace kavronel::textio {
 
 class StreamOutput final : public Output {
  public:
-  explicit StreamOutput(platform::Console& console) : console_(console) {}
+  explicit StreamOutput(platform::Console& console)
+      : console_(console), pending_(new char[kPendingRoom]) {}
 
   void SetWidth(int width) { width_ = width; }
   // Standard output is a terminal: the bytes go to it as text that cannot control it.
@@ -29,11 +32,18 @@ class StreamOutput final : public Output {
   void Finish();
 
  private:
+  // Room for what one print call makes of a text: a line end, the text with each CR or LF as
+  // two bytes, a line end, a zone of spaces.
+  static constexpr std::size_t kPendingRoom = 4 * kMaxTextLength;
+
+  void Put(std::string_view bytes);
+
   platform::Console& console_;
   int width_ = 80;
   std::uint8_t column_ = 0;
   bool terminalText_ = false;
-  std::string pending_;
+  std::unique_ptr<char[]> pending_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace kavronel::textio
