@@ -1,6 +1,7 @@
 // Buffered input and the cutting of items from an input file.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "textio/file_errors.h"
@@ -95,7 +96,12 @@ const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8
   std::uint64_t word;
   for (; end - first >= static_cast<std::ptrdiff_t>(sizeof word); first += sizeof word) {
     std::memcpy(&word, first, sizeof word);
-    if ((holdsZero(word & kTopBits) | holdsZero(word ^ (kOnes * kComma))) != 0) break;
+    const std::uint64_t found = holdsZero(word & kTopBits) | holdsZero(word ^ (kOnes * kComma));
+    if (found != 0) {
+      // The lowest byte found is a byte below 32 or a comma (the test errs only above one).
+      first += std::countr_zero(found) / 8;
+      break;
+    }
   }
   return std::find_if(first, end, kStopsUnquotedRun);
 }
@@ -125,12 +131,21 @@ bool TextFiles::TakeBufferedLine(FileRecord& record, Text& target) {
       static_cast<std::size_t>(stop - first) >= kPieceBytes) {
     return false;
   }
-  // Claimed while the target still holds its old text, as a collected item is; the target's
-  // own storage then takes it.
-  target.Assign(std::string_view(reinterpret_cast<const char*>(first),
-                                 static_cast<std::size_t>(stop - first)));
+  // Claimed whole while the target still holds its old text, as a collected item is; the
+  // target's own storage then takes what the trim keeps.
+  const std::string_view line(reinterpret_cast<const char*>(first),
+                              static_cast<std::size_t>(stop - first));
   record.position = static_cast<int>(stop + 2 - record.buffer.data());
-  TrimUnquoted(target);
+  std::size_t lead = 0;
+  while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+  if (lead == line.size()) {
+    target.AssignKept(line, 0, 0);
+  } else if (line[lead] == kQuote) {
+    target.Assign(line);
+    TrimUnquoted(target);
+  } else {
+    target.AssignKept(line, lead, line.find_last_not_of(' ') + 1 - lead);
+  }
   return true;
 }
 

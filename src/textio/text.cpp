@@ -102,6 +102,19 @@ void Text::Assign(std::string_view bytes) {
   length_ = bytes.size();
 }
 
+void Text::AssignKept(std::string_view bytes, std::size_t position, std::size_t length) {
+  if (bytes.size() > kMaxTextLength) RaiseError(kIllegalFunctionCall);
+  space_->Claim(bytes.size());
+  space_->Release(length_);
+  if (length > room_) {
+    length_ = 0;
+    Grow(length);
+  }
+  if (length != 0) std::memmove(bytes_, bytes.data() + position, length);
+  length_ = length;
+  space_->Release(bytes.size() - length);
+}
+
 void Text::Append(std::string_view bytes) {
   if (bytes.size() > kMaxTextLength - length_) RaiseError(kIllegalFunctionCall);
   space_->Claim(bytes.size());

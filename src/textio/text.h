@@ -60,6 +60,8 @@ class Text final {
   ~Text();
 
   void Assign(std::string_view bytes);  // raises 5 or 14
+  // Assign(bytes) then Keep(position, length), copying only the bytes kept.
+  void AssignKept(std::string_view bytes, std::size_t position, std::size_t length);
   void Append(std::string_view bytes);  // raises 5 when the result passes 32,767 bytes, or 14
   // The parts appended one after another, with one claim and one copy each: the first part that
   // does not fit raises 5 or 14 as its own Append would.
