@@ -11,12 +11,6 @@ void Services::ClearScreen(CallSite site) {
   printer_.ClearScreen();
 }
 
-void Services::PrintItem(textio::Channel channel, std::string_view text,
-                         textio::Separator separator, CallSite site) {
-  Enter(site);
-  printer_.PrintItem(channel, text, separator);
-}
-
 void Services::OpenForInput(std::string_view name, int number, CallSite site) {
   Enter(site);
   files_.OpenForInput(name, number);
@@ -25,11 +19,6 @@ void Services::OpenForInput(std::string_view name, int number, CallSite site) {
 void Services::OpenForOutput(std::string_view name, int number, CallSite site) {
   Enter(site);
   files_.OpenForOutput(name, number);
-}
-
-void Services::ReadItem(int number, textio::Text& target, CallSite site) {
-  Enter(site);
-  files_.ReadItem(number, target);
 }
 
 void Services::CloseFiles(std::initializer_list<int> numbers, CallSite site) {
@@ -58,21 +47,6 @@ void Services::Overwrite(textio::Text& target, long start, std::string_view byte
 void Services::Assign(textio::Text& target, const textio::Text& source, CallSite site) {
   Enter(site);
   target = source;
-}
-
-void Services::AssignTrimmed(textio::Text& target, const textio::Text& source, CallSite site) {
-  Enter(site);
-  textio::AssignTrimmed(target, source);
-}
-
-void Services::Append(textio::Text& target, std::string_view bytes, CallSite site) {
-  Enter(site);
-  textio::AppendBytes(target, bytes);
-}
-
-textio::Text Services::Join(std::initializer_list<std::string_view> parts, CallSite site) {
-  Enter(site);
-  return textio::Join(space_, parts);
 }
 
 bool Services::Contains(const textio::Text& text, std::string_view pattern, CallSite site) {

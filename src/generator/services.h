@@ -1,6 +1,7 @@
 // The one door from the conversion to the services it uses. Each call notes its call site first,
 // so that a failure anywhere inside the service is reported at the call that led to it; then it
-// forwards to the service.
+// forwards to the service. The calls made for every export are defined here, so that the
+// conversion reaches the service directly.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "textio/print.h"
 #include "textio/text.h"
 #include "textio/text_files.h"
+#include "textio/text_operations.h"
 
 namespace kavronel::generator {
 
@@ -29,14 +31,20 @@ class Services final {
   // Screen and printing.
   void ClearScreen(CallSite site = std::source_location::current());
   void PrintItem(textio::Channel channel, std::string_view text, textio::Separator separator,
-                 CallSite site = std::source_location::current());
+                 CallSite site = std::source_location::current()) {
+    Enter(site);
+    printer_.PrintItem(channel, text, separator);
+  }
 
   // Files.
   void OpenForInput(std::string_view name, int number,
                     CallSite site = std::source_location::current());
   void OpenForOutput(std::string_view name, int number,
                      CallSite site = std::source_location::current());
-  void ReadItem(int number, textio::Text& target, CallSite site = std::source_location::current());
+  void ReadItem(int number, textio::Text& target, CallSite site = std::source_location::current()) {
+    Enter(site);
+    files_.ReadItem(number, target);
+  }
   void CloseFiles(std::initializer_list<int> numbers,
                   CallSite site = std::source_location::current());
 
@@ -50,11 +58,20 @@ class Services final {
   void Assign(textio::Text& target, const textio::Text& source,
               CallSite site = std::source_location::current());
   void AssignTrimmed(textio::Text& target, const textio::Text& source,
-                     CallSite site = std::source_location::current());
+                     CallSite site = std::source_location::current()) {
+    Enter(site);
+    textio::AssignTrimmed(target, source);
+  }
   void Append(textio::Text& target, std::string_view bytes,
-              CallSite site = std::source_location::current());
+              CallSite site = std::source_location::current()) {
+    Enter(site);
+    textio::AppendBytes(target, bytes);
+  }
   textio::Text Join(std::initializer_list<std::string_view> parts,
-                    CallSite site = std::source_location::current());
+                    CallSite site = std::source_location::current()) {
+    Enter(site);
+    return textio::Join(space_, parts);
+  }
   bool Contains(const textio::Text& text, std::string_view pattern,
                 CallSite site = std::source_location::current());
 
