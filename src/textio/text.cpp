@@ -123,24 +123,14 @@ void Text::Append(std::string_view bytes) {
   length_ += bytes.size();
 }
 
-void Text::Append(std::initializer_list<std::string_view> parts) {
-  std::size_t total = 0;
-  for (std::string_view part : parts) total += part.size();
+void Text::TestPartByPart(std::initializer_list<std::string_view> parts) const {
+  // Which limit the first part that does not fit meets.
   const std::size_t left = space_->Capacity() - space_->Used();
-  if (total > kMaxTextLength - length_ || total > left) {
-    // Which limit the first part that does not fit meets.
-    std::size_t length = length_;
-    for (std::string_view part : parts) {
-      if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
-      if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
-      length += part.size();
-    }
-  }
-  space_->Claim(total);
-  Grow(length_ + total);
+  std::size_t length = length_;
   for (std::string_view part : parts) {
-    if (!part.empty()) std::memcpy(bytes_ + length_, part.data(), part.size());
-    length_ += part.size();
+    if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
+    if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
+    length += part.size();
   }
 }
 

@@ -36,12 +36,6 @@ void AssignTrimmed(Text& target, const Text& source) {
   target.Assign(bytes.substr(0, bytes.find_last_not_of(' ') + 1));
 }
 
-Text Join(StringSpace& space, std::initializer_list<std::string_view> parts) {
-  Text joined(space);
-  joined.Append(parts);
-  return joined;
-}
-
 bool Contains(const Text& text, std::string_view pattern) {
   return text.View().find(pattern) != std::string_view::npos;
 }
