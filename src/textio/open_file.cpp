@@ -31,11 +31,6 @@ void TextFiles::OpenForOutput(std::string_view name, int number) {
   Open(name, number, FileMode::kOutput);
 }
 
-FileRecord* TextFiles::Find(int number) {
-  if (number < 1 || number > kHighestFileNumber) return nullptr;
-  return table_[static_cast<std::size_t>(number)].get();
-}
-
 void TextFiles::Open(std::string_view name, int number, FileMode mode) {
   if (number < 0 || number > kHighestFileNumber) RaiseError(kBadFileNameOrNumber);
   NormalisedName normalised = NormaliseFileName(dos_, name);

@@ -54,7 +54,10 @@ class TextFiles final {
   void DrawConsoleFilesOn(ConsoleDevice* device) { consoleDevice_ = device; }
 
   // The record open under number, or nullptr.
-  FileRecord* Find(int number);
+  FileRecord* Find(int number) {
+    if (number < 1 || number > kHighestFileNumber) return nullptr;
+    return table_[static_cast<std::size_t>(number)].get();
+  }
 
   // Writes out the bytes waiting in an output record's buffer. A short write closes the record.
   void FlushBuffer(FileRecord& record);
