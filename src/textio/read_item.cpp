@@ -94,14 +94,16 @@ const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8
   constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
   const auto holdsZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
   std::uint64_t word;
-  for (; end - first >= static_cast<std::ptrdiff_t>(sizeof word); first += sizeof word) {
+  for (auto words = (end - first) / static_cast<std::ptrdiff_t>(sizeof word); words > 0; --words) {
     std::memcpy(&word, first, sizeof word);
     const std::uint64_t found = holdsZero(word & kTopBits) | holdsZero(word ^ (kOnes * kComma));
     if (found != 0) {
       // The lowest byte found is a byte below 32 or a comma (the test errs only above one).
       first += std::countr_zero(found) / 8;
+      if (kStopsUnquotedRun(*first)) return first;
       break;
     }
+    first += sizeof word;
   }
   return std::find_if(first, end, kStopsUnquotedRun);
 }
