@@ -4,8 +4,6 @@
 #include <cstring>
 #include <span>
 
-#include "textio/low_bytes.h"
-
 namespace kavronel::textio {
 namespace {
 
@@ -34,20 +32,7 @@ void FileOutput::Count(std::string_view bytes) {
   record_.printColumn = column;
 }
 
-void FileOutput::Write(std::string_view bytes) {
-  // The usual print: a disk file's buffer keeps room after the bytes, none of which moves the
-  // column otherwise than by one.
-  if (bytes.size() >= sizeof(std::uint64_t) && !record_.characterDevice &&
-      bytes.size() < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
-    char* out = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
-    if (CopyTellingLow<kBelowThirtyTwo>(out, bytes)) {
-      Count(bytes);
-    } else {
-      record_.printColumn = static_cast<std::uint8_t>(record_.printColumn + bytes.size());
-    }
-    record_.position += static_cast<int>(bytes.size());
-    return;
-  }
+void FileOutput::WriteEach(std::string_view bytes) {
   while (!bytes.empty()) {
     // A device would take Ctrl-Z as the end of the data. Its buffer holds one byte, so each
     // byte passes this test.

@@ -1,9 +1,11 @@
 // Printed text put into the buffer of a file opened for output.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "textio/file_record.h"
+#include "textio/low_bytes.h"
 #include "textio/output.h"
 #include "textio/text_files.h"
 
@@ -17,11 +19,27 @@ class FileOutput final : public Output {
   int Column() const override { return record_.printColumn; }
   // Appends to the buffer, writing it out whenever it fills; a rest of a whole buffer or more
   // right after that goes to the file in one write. A failed write may free the record.
-  void Write(std::string_view bytes) override;
+  void Write(std::string_view bytes) override {
+    // The usual print, inline: a disk file's buffer keeps room after the bytes, none of which
+    // moves the column otherwise than by one.
+    if (bytes.size() >= sizeof(std::uint64_t) && !record_.characterDevice &&
+        bytes.size() < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
+      char* out = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
+      if (CopyTellingLow<kBelowThirtyTwo>(out, bytes)) {
+        Count(bytes);
+      } else {
+        record_.printColumn = static_cast<std::uint8_t>(record_.printColumn + bytes.size());
+      }
+      record_.position += static_cast<int>(bytes.size());
+      return;
+    }
+    WriteEach(bytes);
+  }
   void EndLine() override;
 
  private:
-  void Count(std::string_view bytes);  // the print column follows the bytes
+  void WriteEach(std::string_view bytes);  // the general case
+  void Count(std::string_view bytes);      // the print column follows the bytes
 
   TextFiles& files_;
   FileRecord& record_;
