@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/low_bytes.h"
-
 namespace kavronel::textio {
 namespace {
 
 // The bytes that move the column other than by one: TAB, LF, VT, FF and CR, codes 9 to 13.
 constexpr auto kMovesColumn = [](char byte) { return static_cast<unsigned char>(byte) - 9u < 5u; };
 
-// Whether no byte of a few is below 16: then none of them moves the column otherwise.
+// Whether no byte is below 16: then none of them moves the column otherwise.
 bool AllAtLeastSixteen(std::string_view bytes) {
   for (char byte : bytes) {
     if (static_cast<unsigned char>(byte) < 16) return false;
@@ -27,24 +25,17 @@ void StreamOutput::Put(std::string_view bytes) {
   size_ += bytes.size();
 }
 
-void StreamOutput::Write(std::string_view bytes) {
+void StreamOutput::WriteEach(std::string_view bytes) {
   // Room for the bytes, each CR or LF going out as two, and for a line end after them. Only
   // bytes longer than any text can run short of it: they go out in parts, as a CR or LF does not
   // depend on the byte before it.
   if (2 * bytes.size() + 4 > kPendingRoom - size_) {
     Finish();
     for (; bytes.size() > kMaxTextLength; bytes.remove_prefix(kMaxTextLength)) {
-      Write(bytes.substr(0, kMaxTextLength));
+      WriteEach(bytes.substr(0, kMaxTextLength));
     }
   }
-  // The usual print: copied and checked in one pass.
-  if (bytes.size() >= sizeof(std::uint64_t)) {
-    if (!CopyTellingLow<kBelowSixteen>(pending_.get() + size_, bytes)) {
-      size_ += bytes.size();
-      column_ = static_cast<std::uint8_t>(column_ + bytes.size());
-      return;
-    }
-  } else if (AllAtLeastSixteen(bytes)) {
+  if (AllAtLeastSixteen(bytes)) {
     Put(bytes);
     column_ = static_cast<std::uint8_t>(column_ + bytes.size());
     return;

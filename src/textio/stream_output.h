@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "textio/low_bytes.h"
 #include "textio/output.h"
 #include "textio/text.h"
 
@@ -24,7 +25,16 @@ class StreamOutput final : public Output {
 
   int Width() const override { return width_; }
   int Column() const override { return column_; }
-  void Write(std::string_view bytes) override;
+  void Write(std::string_view bytes) override {
+    // The usual print, inline: room to spare, copied and checked in one pass.
+    if (bytes.size() >= sizeof(std::uint64_t) && 2 * bytes.size() + 4 <= kPendingRoom - size_ &&
+        !CopyTellingLow<kBelowSixteen>(pending_.get() + size_, bytes)) {
+      size_ += bytes.size();
+      column_ = static_cast<std::uint8_t>(column_ + bytes.size());
+      return;
+    }
+    WriteEach(bytes);
+  }
   void EndLine() override;
 
   // Hands everything one print call produced to standard output in one write. A failure can
@@ -36,6 +46,7 @@ class StreamOutput final : public Output {
   // two bytes, a line end, a zone of spaces.
   static constexpr std::size_t kPendingRoom = 4 * kMaxTextLength;
 
+  void WriteEach(std::string_view bytes);  // the general case
   void Put(std::string_view bytes);
 
   platform::Console& console_;
