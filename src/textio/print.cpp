@@ -42,7 +42,11 @@ void LayOut(Kind& output, std::string_view text, Separator separator) {
       static_assert(kZoneOfSpaces.size() == kPrintZoneWidth);
       const int spaces = kPrintZoneWidth - output.Column() % kPrintZoneWidth;
       if (FitTest(output, static_cast<std::size_t>(spaces + kPrintZoneWidth))) {
-        output.Write(kZoneOfSpaces.substr(0, static_cast<std::size_t>(spaces)));
+        if constexpr (requires { output.WriteSpaces(std::size_t{}); }) {
+          output.WriteSpaces(static_cast<std::size_t>(spaces));
+        } else {
+          output.Write(kZoneOfSpaces.substr(0, static_cast<std::size_t>(spaces)));
+        }
       }
       break;
     }

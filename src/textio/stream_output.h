@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,19 @@ class StreamOutput final : public Output {
     WriteEach(bytes);
   }
   void EndLine() override;
+  // count spaces, at most a zone's: sixteen are copied at once, the count kept.
+  void WriteSpaces(std::size_t count) {
+    static constexpr char kSpaces[] = "                ";
+    constexpr std::size_t kCopied = sizeof kSpaces - 1;
+    static_assert(kCopied >= kPrintZoneWidth);
+    if (kCopied > kPendingRoom - size_) {
+      WriteEach(std::string_view(kSpaces, count));
+      return;
+    }
+    std::memcpy(pending_.get() + size_, kSpaces, kCopied);
+    size_ += count;
+    column_ = static_cast<std::uint8_t>(column_ + count);
+  }
 
   // Hands everything one print call produced to standard output in one write. A failure can
   // only come in a later call, so all that was printed before it is out first.
