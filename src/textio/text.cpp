@@ -17,10 +17,7 @@ StringSpace::~StringSpace() {
   }
 }
 
-void StringSpace::Claim(std::size_t bytes) {
-  if (bytes > capacity_ - used_) RaiseError(kOutOfStringSpace);
-  used_ += bytes;
-}
+void StringSpace::RaiseOutOfSpace() { RaiseError(kOutOfStringSpace); }
 
 char* StringSpace::TakeBlock(std::size_t bytes, std::size_t& size) {
   size = std::bit_ceil(bytes < kSmallestBlock ? kSmallestBlock : bytes);

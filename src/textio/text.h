@@ -29,7 +29,11 @@ class StringSpace final {
   StringSpace(const StringSpace&) = delete;
   StringSpace& operator=(const StringSpace&) = delete;
 
-  void Claim(std::size_t bytes);  // raises 14 when fewer bytes are left
+  // Raises 14 when fewer bytes are left.
+  void Claim(std::size_t bytes) {
+    if (bytes > capacity_ - used_) RaiseOutOfSpace();
+    used_ += bytes;
+  }
   void Release(std::size_t bytes) { used_ -= bytes; }
   std::size_t Used() const { return used_; }
   std::size_t Capacity() const { return capacity_; }
@@ -39,6 +43,8 @@ class StringSpace final {
   void GiveBack(char* block, std::size_t size);
 
  private:
+  [[noreturn]] static void RaiseOutOfSpace();
+
   static constexpr std::size_t kSmallestBlock = 32;
   static constexpr int kBlockSizes = 11;  // 32 bytes to 32 KiB
   struct FreeBlock {
