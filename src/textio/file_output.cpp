@@ -58,17 +58,7 @@ void FileOutput::WriteEach(std::string_view bytes) {
   }
 }
 
-void FileOutput::EndLine() {
-  // The usual case, room for both bytes in a disk file's buffer: CR LF leaves the column at 0.
-  const auto position = static_cast<std::size_t>(record_.position);
-  if (!record_.characterDevice && record_.bufferSize - record_.position >= 2) {
-    record_.buffer[position] = '\r';
-    record_.buffer[position + 1] = '\n';
-    record_.position += 2;
-    record_.printColumn = 0;
-    if (record_.position == record_.bufferSize) files_.FlushBuffer(record_);
-    return;
-  }
+void FileOutput::EndLineEach() {
   Write("\r\n");
   if (record_.characterDevice) files_.FlushBuffer(record_);
 }

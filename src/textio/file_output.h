@@ -35,11 +35,25 @@ class FileOutput final : public Output {
     }
     WriteEach(bytes);
   }
-  void EndLine() override;
+  void EndLine() override {
+    // The usual case, inline: room for both bytes in a disk file's buffer; CR LF leaves the
+    // column at 0.
+    if (!record_.characterDevice && record_.bufferSize - record_.position >= 2) {
+      const auto position = static_cast<std::size_t>(record_.position);
+      record_.buffer[position] = '\r';
+      record_.buffer[position + 1] = '\n';
+      record_.position += 2;
+      record_.printColumn = 0;
+      if (record_.position == record_.bufferSize) files_.FlushBuffer(record_);
+      return;
+    }
+    EndLineEach();
+  }
 
  private:
-  void WriteEach(std::string_view bytes);  // the general case
-  void Count(std::string_view bytes);      // the print column follows the bytes
+  void WriteEach(std::string_view bytes);  // the general cases
+  void EndLineEach();
+  void Count(std::string_view bytes);  // the print column follows the bytes
 
   TextFiles& files_;
   FileRecord& record_;
