@@ -50,8 +50,17 @@ TEST(FileOutput, ThePrintColumnCountsBytesFromSpaceOnAndRestartsAtCr) {
     int column;
   };
   const Case cases[] = {
-      {"abc", 3},   {"ab\tc\x01\x1f", 3}, {"ab\rcd", 2},           {"ab\ncd", 4},
-      {"x\r\n", 0}, {"\x7f\x80\xff", 3},  {Bytes(300), 300 % 256},
+      {"abc", 3},
+      {"ab\tc\x01\x1f", 3},
+      {"ab\rcd", 2},
+      {"ab\ncd", 4},
+      {"x\r\n", 0},
+      {"\x7f\x80\xff", 3},
+      {Bytes(300), 300 % 256},
+      // Past eight bytes: a CR or a byte below 32 in the last word, or in the first.
+      {"abcdefghijk\rlm", 2},
+      {"abcdefgh\x01ij", 10},
+      {"\rbcdefghijk", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 10));

@@ -122,6 +122,9 @@ TEST(StreamOutput, LineEndBytesAndTheColumnOfControlCodes) {
       {"abc\v", "abc\v", 0},
       {"abc\f", "abc\f", 0},
       {"\x1b\x1c\x1f\x7f\xff", "\x1b\x1c\x1f\x7f\xff", 5},
+      // Past eight bytes: a CR in the last word; a byte below 16 that moves nothing.
+      {"abcdefghijk\rlm", "abcdefghijk\r\nlm", 2},
+      {"abcdefgh\x0fij", "abcdefgh\x0fij", 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
