@@ -44,8 +44,9 @@ ConsoleVideo::ConsoleVideo(ConsoleOutput& output, void* console,
     : output_(output),
       console_(console),
       window_(window),
+      calls_(console),
       grid_(window.columns, window.rows),
-      painter_(console, window) {
+      painter_(calls_, window) {
   grid_.SetCursor(cursor);
 }
 
@@ -145,8 +146,7 @@ void ConsolePainter::WriteRun(int row, int column, std::string_view cells) {
   SMALL_RECT region{static_cast<SHORT>(window_.left + column), y,
                     static_cast<SHORT>(window_.left + column + static_cast<int>(cells.size()) - 1),
                     y};
-  if (!WriteConsoleOutputW(output_, line.data(), COORD{static_cast<SHORT>(line.size()), 1},
-                           COORD{0, 0}, &region)) {
+  if (!calls_.WriteOutput(line.data(), COORD{static_cast<SHORT>(line.size()), 1}, region)) {
     lost_ = true;
   }
 }
@@ -158,6 +158,12 @@ void ConsolePainter::Clear() {
 
 void ConsolePainter::ScrollTextArea(int lines) {
   const int textRows = window_.rows - 1;
+  if (lines >= textRows) {
+    // Nothing of the text area stays: the console has no scroll of it to make, only blanks.
+    const std::string blank(static_cast<std::size_t>(window_.columns), ' ');
+    for (int row = 1; row <= textRows; ++row) WriteRun(row, 0, blank);
+    return;
+  }
   const SMALL_RECT area{window_.left, window_.top,
                         static_cast<SHORT>(window_.left + window_.columns - 1),
                         static_cast<SHORT>(window_.top + textRows - 1)};
@@ -166,10 +172,14 @@ void ConsolePainter::ScrollTextArea(int lines) {
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
   blank.Attributes = window_.attributes;
-  if (!ScrollConsoleScreenBuffer(output_, &moved, &area, COORD{window_.left, window_.top},
-                                 &blank)) {
+  if (!calls_.Scroll(moved, area, COORD{window_.left, window_.top}, blank)) {
     lost_ = true;
+    return;
   }
+  // The console fills only what the move leaves empty of its source rows; a longer scroll leaves
+  // rows between where they went and where they came from, which become blank too.
+  const std::string blankRow(static_cast<std::size_t>(window_.columns), ' ');
+  for (int row = textRows - lines + 1; row <= lines; ++row) WriteRun(row, 0, blankRow);
 }
 
 void ConsolePainter::Draw(int row, int column, std::string_view cells) {
@@ -180,17 +190,14 @@ void ConsolePainter::EraseRest(int row, int column) {
   WriteRun(row, column, std::string(static_cast<std::size_t>(window_.columns - column), ' '));
 }
 
-void ConsolePainter::Bell() {
-  DWORD written = 0;
-  WriteConsoleW(output_, L"\a", 1, &written, nullptr);
-}
+void ConsolePainter::Bell() { calls_.Bell(); }
 
 void ConsolePainter::PlaceCursor(ScreenPosition position, bool visible) {
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(window_.left + position.column),
-                                          static_cast<SHORT>(window_.top + position.row - 1)});
+  calls_.SetCursorPosition(COORD{static_cast<SHORT>(window_.left + position.column),
+                                 static_cast<SHORT>(window_.top + position.row - 1)});
   if (visible != shownVisible_) {
     const CONSOLE_CURSOR_INFO shape{cursorSize_, visible ? TRUE : FALSE};
-    if (SetConsoleCursorInfo(output_, &shape)) shownVisible_ = visible;
+    if (calls_.SetCursorInfo(shape)) shownVisible_ = visible;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/screen_grid.h"
 #include "platform/video.h"
+#include "platform/windows/console_calls.h"
 #include "platform/windows/console_output.h"
 
 namespace kavronel::platform {
@@ -26,7 +27,7 @@ class ConsolePainter final : public ScreenPainter {
     unsigned short attributes = 0x07;
   };
 
-  ConsolePainter(void* output, const Window& window) : output_(output), window_(window) {}
+  ConsolePainter(ConsoleCalls& calls, const Window& window) : calls_(calls), window_(window) {}
 
   void Clear() override;
   void ScrollTextArea(int lines) override;
@@ -50,7 +51,7 @@ class ConsolePainter final : public ScreenPainter {
  private:
   void WriteRun(int row, int column, std::string_view cells);
 
-  void* output_;
+  ConsoleCalls& calls_;
   Window window_;
   unsigned long cursorSize_ = 25;
   bool shownVisible_ = true;
@@ -89,6 +90,7 @@ class ConsoleVideo final : public Video, private ConsoleOutput::Screen {
   ConsoleOutput& output_;
   void* console_;
   ConsolePainter::Window window_;
+  Win32ConsoleCalls calls_;
   ScreenGrid grid_;
   ConsolePainter painter_;
   bool taken_ = false;
