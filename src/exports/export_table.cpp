@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "exports/upper_hex.h"
+
 namespace kavronel::exports {
 namespace {
 
@@ -22,15 +24,7 @@ constexpr std::uint64_t kSizeOfHeadersField = 60;
 constexpr std::uint64_t kDirectoriesPe32 = 96;
 constexpr std::uint64_t kDirectoriesPe32Plus = 112;
 
-std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  return "0x" + digits;
-}
+std::string Hex(std::uint64_t value) { return "0x" + UpperHex(value); }
 
 [[noreturn]] void Fault(const std::string& what) { throw MalformedImage(what); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
 
 namespace kavronel::exports {
@@ -14,16 +15,6 @@ constexpr std::size_t kNamesShown = 3;
 bool IsBadByte(char character) {
   const auto byte = static_cast<unsigned char>(character);
   return byte < 0x20 || byte == 0x7F || byte == ' ' || byte == ',' || byte == '"';
-}
-
-std::string UpperHex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  return digits;
 }
 
 std::string Counted(std::size_t count, std::string_view noun) {

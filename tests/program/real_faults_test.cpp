@@ -215,24 +215,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
                                   (std::get<1>(test.param) ? "AtThePrompt" : "WhileDrawing");
                          });
 
-// A hangup that the program was started to ignore (nohup) stays ignored: the run goes on.
-TEST_F(RealFaults, InheritedIgnoredHangupStaysIgnored) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction found {};
-  ASSERT_EQ(sigaction(SIGHUP, &ignore, &found), 0);
-  PtyRun run(Options());  // inherits the ignored hangup
-  sigaction(SIGHUP, &found, nullptr);
-  ASSERT_TRUE(run.WaitFor(ShowsPrompt));
-  run.Signal(SIGHUP);
-  ASSERT_TRUE(run.StillRunningAfter(300ms)) << "the hangup ended the run";
-  run.Type("k");
-  const RunResult result = run.Finish();
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_TRUE(run.TerminalEchoes());
-}
-
 // A stop (Ctrl-Z; sent here as a signal, the prompt having the signal keys off) hands the
 // terminal back to the shell whole; once continued, the run takes it again and draws its screen
 // over what the shell wrote meanwhile.

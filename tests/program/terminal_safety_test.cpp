@@ -181,9 +181,10 @@ TEST_F(TerminalSafety, EverySignalThatEndsTheRunHandsTheTerminalBack) {
   }
 }
 
-// A signal that the program was started to ignore stays ignored: the run goes on.
+// A signal that the program was started to ignore (nohup, for a hangup) stays ignored: the run
+// goes on.
 TEST_F(TerminalSafety, SignalsIgnoredAtTheStartStayIgnored) {
-  for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGTERM, Sigrtmin()}) {
+  for (int signal : {SIGUSR1, SIGALRM, SIGPROF, SIGTERM, SIGHUP, Sigrtmin()}) {
     SCOPED_TRACE(strsignal(signal));
     RunOptions options = Options();
     options.beforeExec = [signal] { ::signal(signal, SIG_IGN); };
