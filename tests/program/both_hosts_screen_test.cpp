@@ -33,17 +33,21 @@ struct ScreenCase {
 
 void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
-std::string Exports(int count, std::string_view extra = "") {
+// The listing of count exports; without its end, the run fails once they are all shown.
+std::string Exports(int count, std::string_view extra = "", bool withEnd = true) {
   std::string listing = DosLines(
       {"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
   for (int i = 0; i < count; ++i) listing += "1 0 Export" + std::to_string(i) + "\r\n";
   listing += extra;
-  return listing + "\r\n";
+  return withEnd ? listing + "\r\n" : listing;
 }
 
 const ScreenCase kScreenCases[] = {
     {"CompleteRun", Exports(2), false},
     {"ScrollingRun", Exports(400), false},
+    // More than 64 KiB of printed text: the screen is refreshed on the way, not only at the end.
+    {"LongScrollingRun", Exports(12000), false},
+    {"LongRunThenFailure", Exports(6000, "", false), true},
     {"GlyphsOfEveryByte",
      Exports(1, "1 0 \x01\x02\x7f\x80\x82\xb0\xb1\xb2\xdb\xe1\xfe\xff\r\n1 0 A\x1b[2JB\r\n"),
      false},

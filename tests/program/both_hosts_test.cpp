@@ -1,6 +1,7 @@
 // One table of runs, each made by the Linux program and by kavronel.exe under Wine on drives of
 // the same content: both must end the same way, print the same bytes (but for the code base of a
 // failure location, which is each run's own) and leave the same files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,9 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> written;
   std::vector<std::string> arguments = {};
   std::vector<int> closed = {};  // standard descriptors closed at the start
+  // Standard output to this file on drive C (created empty), not read back; none: to a file of
+  // its own, read back.
+  std::optional<std::string> outputTo = std::nullopt;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -114,6 +118,12 @@ std::string ManyShown(int count) {
     }
   }
   return shown;
+}
+
+// The listing of ManyExports without its end.
+std::string ManyExportsWithoutTheEnd(int count) {
+  std::string listing = ManyExports(count);
+  return listing.substr(0, listing.size() - 2);
 }
 
 std::string ManyDeclared(int count) {
@@ -198,6 +208,30 @@ const Case kCases[] = {
      0,
      ManyShown(300),
      {{"LIBS/MATHX.BAS", ManyDeclared(300)}}},
+    // Far more than the 64 KiB that are held before they go out.
+    {"LongRunPastTheFlushSize",
+     OnDrive(ManyExports(12000)),
+     {},
+     0,
+     ManyShown(12000),
+     {{"LIBS/MATHX.BAS", ManyDeclared(12000)}}},
+    {"FailureReportAfterALongRun",
+     OnDrive(ManyExportsWithoutTheEnd(12000)),
+     {},
+     255,
+     ManyShown(12000) + Report("Input past end of file"),
+     {{"LIBS/MATHX.BAS", ManyDeclared(12000)}}},
+    // What was printed goes out before the module's first write to the same file, so the module
+    // written over it from the start is the file's content, as when each print went out at once.
+    {"ModuleIsStandardOutputsOwnFile",
+     OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
+     {},
+     0,
+     "",
+     {{"LIBS/MATHX.BAS", kAttribute + Declaration("AddNumbers") + Declaration("MulNumbers")}},
+     {},
+     {},
+     "LIBS/MATHX.BAS"},
     {"No87IsEchoedFirst",
      OnDrive(Exports("Exports from C:\\LIBS\\MATHX.DLL")),
      {{"NO87", "  Coprocessor \x82"}},
@@ -386,8 +420,16 @@ class BothHosts : public ::testing::TestWithParam<Case> {
     for (auto& [name, value] : options.environment) {
       if (name == "KAVRONEL_DRIVE_D") value = value == "C" ? driveC.Root() : driveD.Root();
     }
+    int output = -1;
+    if (c.outputTo) {
+      output =
+          open(driveC.PathOf(*c.outputTo).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      options.output = OutputTo::kDescriptor;
+      options.outputDescriptor = output;
+    }
     if (windows) options = *UnderWine(options);
     const RunResult result = RunKavronel(options);
+    if (output >= 0) close(output);
     Outcome outcome{result.exitStatus, WithoutCodeBase(result.output, false), {}};
     // Only what the run changed.
     for (const auto& file : AllFiles()) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/windows/console_restore.h"
 #include "platform/windows/wide_text.h"
@@ -10,179 +11,194 @@
 namespace kavronel::platform {
 namespace {
 
-constexpr int kDefaultColumns = 80;
-constexpr int kDefaultRows = 25;
+struct Found {
+  ConsolePainter::Window window;
+  ScreenPosition cursor{25, 0};
+};
+
+// The window of the screen buffer and the cursor in it; 80 by 25 at its start when the console
+// tells nothing.
+Found FoundOn(HANDLE console) {
+  Found found;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(console, &info)) {
+    ConsolePainter::Window& window = found.window;
+    window.left = info.srWindow.Left;
+    window.top = info.srWindow.Top;
+    window.columns = std::max(info.srWindow.Right - info.srWindow.Left + 1, 1);
+    window.rows = std::max(info.srWindow.Bottom - info.srWindow.Top + 1, 2);  // a text area
+    window.attributes = info.wAttributes;
+    found.cursor = {std::clamp(info.dwCursorPosition.Y - window.top + 1, 1, window.rows),
+                    std::clamp(info.dwCursorPosition.X - window.left, 0, window.columns - 1)};
+  }
+  return found;
+}
 
 }  // namespace
 
-ConsoleVideo::ConsoleVideo(void* output)
-    : output_(output), columns_(kDefaultColumns), rows_(kDefaultRows), cursor_{kDefaultRows, 0} {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(output_, &info)) {
-    left_ = info.srWindow.Left;
-    top_ = info.srWindow.Top;
-    columns_ = std::max(info.srWindow.Right - info.srWindow.Left + 1, 1);
-    rows_ = std::max(info.srWindow.Bottom - info.srWindow.Top + 1, 2);  // a text area of a row
-    attributes_ = info.wAttributes;
-    cursor_ = {std::clamp(info.dwCursorPosition.Y - top_ + 1, 1, rows_),
-               std::clamp(info.dwCursorPosition.X - left_, 0, columns_ - 1)};
-  }
-  cells_.assign(static_cast<std::size_t>(columns_ * rows_), ' ');
-  shown_.assign(cells_.size(), kUnknown);
+ConsoleVideo::ConsoleVideo(ConsoleOutput& output, void* console)
+    : ConsoleVideo(output, console, FoundOn(console).window, FoundOn(console).cursor) {}
+
+ConsoleVideo::ConsoleVideo(ConsoleOutput& output, void* console,
+                           const ConsolePainter::Window& window, ScreenPosition cursor)
+    : output_(output),
+      console_(console),
+      window_(window),
+      calls_(console),
+      grid_(window.columns, window.rows),
+      painter_(calls_, window) {
+  grid_.SetCursor(cursor);
 }
 
 ConsoleVideo::~ConsoleVideo() {
   if (taken_) NoteConsoleReleased();
+  output_.AttachScreen(nullptr);
 }
 
 void ConsoleVideo::Take() {
   if (taken_) return;
   taken_ = true;
-  CONSOLE_CURSOR_INFO found{};
-  if (GetConsoleCursorInfo(output_, &found)) {
-    cursorSize_ = found.dwSize;
-    shownVisible_ = found.bVisible != FALSE;
-  }
-  NoteConsoleTaken(output_, cursorSize_);
-  SetCursor(cursor_);
-  cursorVisible_ = false;
-}
-
-std::size_t ConsoleVideo::Index(int row, int column) const {
-  return static_cast<std::size_t>((row - 1) * columns_ + column);
+  output_.AttachScreen(this);
+  CONSOLE_CURSOR_INFO found{25, TRUE};
+  GetConsoleCursorInfo(console_, &found);
+  painter_.SetCursorFound(found.dwSize, found.bVisible != FALSE);
+  NoteConsoleTaken(console_, found.dwSize);
+  SetCursor(grid_.Cursor());
+  grid_.SetCursorVisible(false);
 }
 
 void ConsoleVideo::Clear() {
   Take();
-  std::fill(cells_.begin(), cells_.end(), ' ');
-  std::fill(shown_.begin(), shown_.end(), kStale);
-  pendingScrolls_ = 0;
+  grid_.Clear();
 }
 
 void ConsoleVideo::Put(int row, int column, std::string_view bytes) {
   Take();
-  if (row < 1 || row > rows_ || column < 0 || column >= columns_) return;
-  bytes = bytes.substr(0, static_cast<std::size_t>(columns_ - column));
-  for (char byte : bytes) {
-    const std::size_t at = Index(row, column++);
-    cells_[at] = static_cast<std::uint8_t>(byte);
-    if (shown_[at] == kUnknown) shown_[at] = kStale;
-  }
+  grid_.Put(row, column, bytes);
+  printedSinceRefresh_ += bytes.size();
 }
 
 void ConsoleVideo::ScrollTextArea() {
   Take();
-  const auto width = static_cast<std::ptrdiff_t>(columns_);
-  const auto text = cells_.begin() + (rows_ - 1) * width;
-  std::copy(cells_.begin() + width, text, cells_.begin());
-  std::fill(text - width, text, ' ');
-  ++pendingScrolls_;
+  grid_.ScrollTextArea();
+  ++printedSinceRefresh_;
 }
 
 void ConsoleVideo::SetCursor(ScreenPosition position) {
-  cursor_.row = std::clamp(position.row, 1, rows_);
-  cursor_.column = std::clamp(position.column, 0, columns_ - 1);
-  NoteConsoleCursor(static_cast<SHORT>(left_ + cursor_.column),
-                    static_cast<SHORT>(top_ + cursor_.row - 1));
+  const ScreenPosition cursor{std::clamp(position.row, 1, Rows()),
+                              std::clamp(position.column, 0, Columns() - 1)};
+  grid_.SetCursor(cursor);
+  NoteConsoleCursor(static_cast<SHORT>(window_.left + cursor.column),
+                    static_cast<SHORT>(window_.top + cursor.row - 1));
 }
 
 void ConsoleVideo::HideCursor() {
   Take();
-  cursorVisible_ = false;
+  grid_.SetCursorVisible(false);
 }
 
 void ConsoleVideo::ShowCursor() {
   Take();
-  cursorVisible_ = true;
+  grid_.SetCursorVisible(true);
 }
 
 void ConsoleVideo::Bell() {
   Take();
-  ++pendingBells_;
-}
-
-// Moves the console's text area up by count rows, the way the grid already moved.
-void ConsoleVideo::ScrollConsole(int count) {
-  const int textRows = rows_ - 1;
-  const auto width = static_cast<std::ptrdiff_t>(columns_);
-  const auto text = shown_.begin() + textRows * width;
-  if (count >= textRows) {
-    std::fill(shown_.begin(), text, kStale);
-    return;
-  }
-  const SMALL_RECT area{left_, top_, static_cast<SHORT>(left_ + columns_ - 1),
-                        static_cast<SHORT>(top_ + textRows - 1)};
-  SMALL_RECT moved = area;
-  moved.Top = static_cast<SHORT>(top_ + count);
-  CHAR_INFO blank{};
-  blank.Char.UnicodeChar = L' ';
-  blank.Attributes = attributes_;
-  if (!ScrollConsoleScreenBuffer(output_, &moved, &area, COORD{left_, top_}, &blank)) {
-    std::fill(shown_.begin(), text, kStale);  // the cells are then written one by one
-    return;
-  }
-  std::copy(shown_.begin() + count * width, text, shown_.begin());
-  std::fill(text - count * width, text, ' ');
-}
-
-void ConsoleVideo::WriteCells(int row, int first, int last) {
-  std::vector<CHAR_INFO> line(static_cast<std::size_t>(last - first + 1));
-  for (int column = first; column <= last; ++column) {
-    CHAR_INFO& cell = line[static_cast<std::size_t>(column - first)];
-    cell.Char.UnicodeChar = Cp437WideGlyph(cells_[Index(row, column)]);
-    cell.Attributes = attributes_;
-    shown_[Index(row, column)] = cells_[Index(row, column)];
-  }
-  const auto y = static_cast<SHORT>(top_ + row - 1);
-  SMALL_RECT region{static_cast<SHORT>(left_ + first), y, static_cast<SHORT>(left_ + last), y};
-  WriteConsoleOutputW(output_, line.data(), COORD{static_cast<SHORT>(line.size()), 1}, COORD{0, 0},
-                      &region);
-}
-
-void ConsoleVideo::PlaceCursor() {
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(left_ + cursor_.column),
-                                          static_cast<SHORT>(top_ + cursor_.row - 1)});
-  if (cursorVisible_ != shownVisible_) {
-    const CONSOLE_CURSOR_INFO shape{cursorSize_, cursorVisible_ ? TRUE : FALSE};
-    if (SetConsoleCursorInfo(output_, &shape)) shownVisible_ = cursorVisible_;
-  }
+  grid_.Bell();
 }
 
 void ConsoleVideo::Flush() {
-  if (!taken_) return;
-  // Hidden first, so that the drawing below never shows a cursor on its way.
-  if (!cursorVisible_) PlaceCursor();
-  if (pendingScrolls_ > 0) ScrollConsole(pendingScrolls_);
-  pendingScrolls_ = 0;
-  for (int row = 1; row <= rows_; ++row) {
-    // A run of cells to write stops at a cell that shows what was there before the run.
-    int first = -1;
-    int last = -1;
-    for (int column = 0; column <= columns_; ++column) {
-      const bool end = column == columns_ || shown_[Index(row, column)] == kUnknown;
-      if (end) {
-        if (last >= 0) WriteCells(row, first, last);
-        first = last = -1;
-        continue;
-      }
-      if (shown_[Index(row, column)] == cells_[Index(row, column)]) continue;
-      if (first < 0) first = column;
-      last = column;
-    }
+  if (taken_ && printedSinceRefresh_ >= ConsoleOutput::kFlushBytes) {
+    output_.Flush(FlushPoint::kScreenRefresh);
   }
-  for (; pendingBells_ > 0; --pendingBells_) {
-    DWORD written = 0;
-    WriteConsoleW(output_, L"\a", 1, &written, nullptr);
+}
+
+void ConsoleVideo::Refresh(FlushPoint) {
+  if (taken_) BringUpToDate();
+}
+
+void ConsoleVideo::BringUpToDate() {
+  grid_.Refresh(painter_);
+  // A call the console refused leaves its cells unknown: the whole grid is drawn again.
+  if (painter_.TakeLost()) {
+    grid_.ForgetShown();
+    grid_.Refresh(painter_);
   }
-  PlaceCursor();
+  printedSinceRefresh_ = 0;
 }
 
 void ConsoleVideo::Release() {
   if (!taken_) return;
   ShowCursor();
-  Flush();
+  BringUpToDate();
+  output_.AttachScreen(nullptr);
   NoteConsoleReleased();
   taken_ = false;
+}
+
+void ConsolePainter::WriteRun(int row, int column, std::string_view cells) {
+  std::vector<CHAR_INFO> line(cells.size());
+  for (std::size_t at = 0; at < cells.size(); ++at) {
+    line[at].Char.UnicodeChar = Cp437WideGlyph(static_cast<unsigned char>(cells[at]));
+    line[at].Attributes = window_.attributes;
+  }
+  const auto y = static_cast<SHORT>(window_.top + row - 1);
+  SMALL_RECT region{static_cast<SHORT>(window_.left + column), y,
+                    static_cast<SHORT>(window_.left + column + static_cast<int>(cells.size()) - 1),
+                    y};
+  if (!calls_.WriteOutput(line.data(), COORD{static_cast<SHORT>(line.size()), 1}, region)) {
+    lost_ = true;
+  }
+}
+
+void ConsolePainter::Clear() {
+  const std::string blank(static_cast<std::size_t>(window_.columns), ' ');
+  for (int row = 1; row <= window_.rows; ++row) WriteRun(row, 0, blank);
+}
+
+void ConsolePainter::ScrollTextArea(int lines) {
+  const int textRows = window_.rows - 1;
+  if (lines >= textRows) {
+    // Nothing of the text area stays: the console has no scroll of it to make, only blanks.
+    const std::string blank(static_cast<std::size_t>(window_.columns), ' ');
+    for (int row = 1; row <= textRows; ++row) WriteRun(row, 0, blank);
+    return;
+  }
+  const SMALL_RECT area{window_.left, window_.top,
+                        static_cast<SHORT>(window_.left + window_.columns - 1),
+                        static_cast<SHORT>(window_.top + textRows - 1)};
+  SMALL_RECT moved = area;
+  moved.Top = static_cast<SHORT>(window_.top + lines);
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = window_.attributes;
+  if (!calls_.Scroll(moved, area, COORD{window_.left, window_.top}, blank)) {
+    lost_ = true;
+    return;
+  }
+  // The console fills only what the move leaves empty of its source rows; a longer scroll leaves
+  // rows between where they went and where they came from, which become blank too.
+  const std::string blankRow(static_cast<std::size_t>(window_.columns), ' ');
+  for (int row = textRows - lines + 1; row <= lines; ++row) WriteRun(row, 0, blankRow);
+}
+
+void ConsolePainter::Draw(int row, int column, std::string_view cells) {
+  WriteRun(row, column, cells);
+}
+
+void ConsolePainter::EraseRest(int row, int column) {
+  WriteRun(row, column, std::string(static_cast<std::size_t>(window_.columns - column), ' '));
+}
+
+void ConsolePainter::Bell() { calls_.Bell(); }
+
+void ConsolePainter::PlaceCursor(ScreenPosition position, bool visible) {
+  calls_.SetCursorPosition(COORD{static_cast<SHORT>(window_.left + position.column),
+                                 static_cast<SHORT>(window_.top + position.row - 1)});
+  if (visible != shownVisible_) {
+    const CONSOLE_CURSOR_INFO shape{cursorSize_, visible ? TRUE : FALSE};
+    if (calls_.SetCursorInfo(shape)) shownVisible_ = visible;
+  }
 }
 
 }  // namespace kavronel::platform

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/host.h"
+#include "platform/windows/console_output.h"
 #include "platform/windows/console_video.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_dos.h"
@@ -22,20 +23,14 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
   HANDLE handle =
       GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   // A failed write (a closed pipe among them) is ignored.
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    bytes.remove_prefix(written);
-  }
+  WriteAllTo(handle, bytes);
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
-  WindowsDos dos;
-  ConsoleVideo video(GetStdHandle(STD_OUTPUT_HANDLE));
-  WindowsConsole console;
+  ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
+  WindowsDos dos(&output);
+  ConsoleVideo video(output, GetStdHandle(STD_OUTPUT_HANDLE));
+  WindowsConsole console(output);
   return body(dos, video, console);
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "platform/host.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/wide_text.h"
 
@@ -22,9 +21,10 @@ bool IsConsole(DWORD standard) {
 }
 
 // Runs on a thread of its own. The interrupt keys are ignored; closing the window, logging off
-// and shutting down end the process once the console is put back.
+// and shutting down end the process once what was printed is out and the console is put back.
 BOOL WINAPI HandleControl(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  ConsoleOutput::FlushForClose();
   RestoreConsoleOnClose();
   return FALSE;
 }
@@ -35,12 +35,9 @@ bool WindowsConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool WindowsConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
-void WindowsConsole::WriteStandardOutput(std::string_view bytes) {
-  WriteStandard(StandardStream::kOutput, bytes);
-}
+void WindowsConsole::WriteStandardOutput(std::string_view bytes) { output_.Print(bytes); }
 
-// Each print goes to the console or the file as it is made.
-void WindowsConsole::FlushOutput() {}
+void WindowsConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
 
 void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -49,6 +46,7 @@ void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls
     WriteStandardOutput(bytes);
     return;
   }
+  output_.Flush(FlushPoint::kSameDestination);
   std::wstring text;
   for (char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
@@ -93,7 +91,10 @@ const volatile std::sig_atomic_t& WindowsConsole::DivisionFaultNote() {
   return kNever;
 }
 
-void WindowsConsole::Pause() { Sleep(kKeyPromptPauseMilliseconds); }
+void WindowsConsole::Pause() {
+  output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
+  Sleep(kKeyPromptPauseMilliseconds);
+}
 
 void WindowsConsole::DiscardPendingInput() {
   FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
@@ -128,6 +129,7 @@ unsigned long KeyPromptMode(unsigned long found) {
 }
 
 void WindowsConsole::ReadKey() {
+  output_.Flush(FlushPoint::kWaitForInput);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;
   if (!GetConsoleMode(input, &found)) return;

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/windows/console_output.h"
 
 namespace kavronel::platform {
 
 class WindowsConsole : public Console {
  public:
-  WindowsConsole() = default;
+  explicit WindowsConsole(ConsoleOutput& output) : output_(output) {}
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
@@ -27,6 +28,9 @@ class WindowsConsole : public Console {
   void Pause() override;
   void DiscardPendingInput() override;
   void ReadKey() override;
+
+ private:
+  ConsoleOutput& output_;
 };
 
 // Whether a key event ends the key prompt: a key pressed that is not a lone Shift, Ctrl, Alt or

@@ -35,6 +35,13 @@ HANDLE OpenExisting(const std::wstring& path, DWORD access) {
 
 bool IsDisk(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
 
+// A pipe with bytes to read at once: reading it waits for no one.
+bool HasBytesWaiting(HANDLE handle) {
+  DWORD available = 0;
+  return GetFileType(handle) == FILE_TYPE_PIPE &&
+         PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) && available > 0;
+}
+
 }  // namespace
 
 WindowsDos::~WindowsDos() {
@@ -138,7 +145,8 @@ DosAnswer WindowsDos::Adopt(Handle handle) {
     }
     ++number;
   }
-  files_[number] = {handle, GetFileType(handle) != FILE_TYPE_CHAR};
+  files_[number] = {handle, GetFileType(handle) != FILE_TYPE_CHAR,
+                    output_ != nullptr && output_->SameDestination(handle)};
   return DosAnswer::Ok(number);
 }
 
@@ -165,6 +173,10 @@ DosAnswer WindowsDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer)
   const OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), kMostBytesPerCall));
+  if (output_ != nullptr && !IsDisk(file->handle) && !HasBytesWaiting(file->handle)) {
+    // The other end of a pipe or a device may be waiting for what was printed.
+    output_->Flush(FlushPoint::kWaitForInput);
+  }
   DWORD count = 0;
   if (!ReadFile(file->handle, buffer.data(), wanted, &count, nullptr)) {
     const DWORD error = GetLastError();
@@ -180,6 +192,8 @@ DosAnswer WindowsDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer)
 DosAnswer WindowsDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   const OpenFile* file = Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  // Standard output's own file, or the console: what was printed there comes first.
+  if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
   if (bytes.empty()) {
     // Only a disk file has a length to cut; on devices and pipes nothing happens.
     if (!IsDisk(file->handle)) return DosAnswer::Ok();

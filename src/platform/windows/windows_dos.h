@@ -11,12 +11,15 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host_failure.h"
+#include "platform/windows/console_output.h"
 
 namespace kavronel::platform {
 
 class WindowsDos final : public Dos {
  public:
-  WindowsDos() = default;
+  // output, when given, is flushed before a write that reaches where it goes and before a wait
+  // for input that no disk file gives.
+  explicit WindowsDos(ConsoleOutput* output = nullptr) : output_(output) {}
   ~WindowsDos() override;
   WindowsDos(const WindowsDos&) = delete;
   WindowsDos& operator=(const WindowsDos&) = delete;
@@ -40,7 +43,8 @@ class WindowsDos final : public Dos {
   using Handle = void*;  // a Win32 HANDLE
   struct OpenFile {
     Handle handle;
-    bool diskFile;  // not a character device
+    bool diskFile;      // not a character device
+    bool sharesOutput;  // writes reach where standard output goes
   };
   enum class Purpose { kRead, kWrite, kCreate };
 
@@ -51,6 +55,7 @@ class WindowsDos final : public Dos {
   OpenFile* Find(std::uint16_t handle);
   DosAnswer Fail(const HostFailure& failure);
 
+  ConsoleOutput* output_;
   std::map<std::uint16_t, OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
 };

@@ -1,0 +1,94 @@
+// The output held for a redirected standard output, against real files under Wine: what goes out
+// when, and which handles reach the same file.
+#include "platform/windows/console_output.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kavronel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeldOutput : public ::testing::Test {
+ protected:
+  HeldOutput()
+      : path_(fs::temp_directory_path() /
+              ("kavronel-held-" + std::to_string(GetCurrentProcessId()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::ofstream(path_, std::ios::binary) << "";
+    file_ = Open(path_);
+  }
+  ~HeldOutput() override {
+    CloseHandle(file_);
+    fs::remove(path_);
+  }
+  static HANDLE Open(const fs::path& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  std::string Written() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  fs::path path_;
+  HANDLE file_;
+};
+
+TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
+  std::string printed;
+  {
+    ConsoleOutput output(file_);
+    output.Print("first ");
+    output.Print("second");
+    printed = "first second";
+    EXPECT_EQ(Written(), "") << "held until a flush point";
+    output.Flush(FlushPoint::kSameDestination);
+    EXPECT_EQ(Written(), printed);
+
+    // 64 KiB held go out at the end of the print that brings them, not before.
+    const std::string line(1000, 'x');
+    std::size_t held = 0;
+    while (held + line.size() < ConsoleOutput::kFlushBytes) {
+      output.Print(line);
+      held += line.size();
+    }
+    EXPECT_EQ(Written(), printed);
+    output.Print(line);
+    printed += std::string(held + line.size(), 'x');
+    EXPECT_EQ(Written(), printed);
+
+    // The control handler's path on closing the window: what is held goes out, once.
+    output.Print("closing");
+    printed += "closing";
+    ConsoleOutput::FlushForClose();
+    EXPECT_EQ(Written(), printed);
+    output.Print(" end");
+    printed += " end";
+  }
+  EXPECT_EQ(Written(), printed) << "the end writes the rest";
+}
+
+TEST_F(HeldOutput, TheSameFileIsKnownThroughAnotherHandle) {
+  const ConsoleOutput output(file_);
+  const HANDLE again = Open(path_);
+  const fs::path otherPath = path_.string() + ".other";
+  const HANDLE other = Open(otherPath);
+  EXPECT_TRUE(output.SameDestination(again));
+  EXPECT_FALSE(output.SameDestination(other));
+  CloseHandle(again);
+  CloseHandle(other);
+  fs::remove(otherPath);
+}
+
+}  // namespace
+}  // namespace kavronel::platform
