@@ -21,6 +21,7 @@ bool AllAtLeastSixteen(std::string_view bytes) {
 }  // namespace
 
 void StreamOutput::Put(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty text may have no bytes to point to
   std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
