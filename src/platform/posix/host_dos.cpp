@@ -16,8 +16,6 @@
 namespace kavronel::platform {
 namespace {
 
-// DOS gives handles 0 to 4 to its standard devices; the files opened here start after them.
-constexpr std::uint16_t kFirstHandle = 5;
 constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
 
 // A DOS device name as the last component, whatever its extension.
@@ -137,24 +135,15 @@ DosAnswer HostDos::Adopt(int descriptor) {
     close(descriptor);
     return Fail(failure);
   }
-  std::uint16_t handle = kFirstHandle;
-  for (const auto& [taken, file] : files_) {
-    if (taken != handle) break;
-    if (handle == std::numeric_limits<std::uint16_t>::max()) {
-      close(descriptor);
-      return Fail(DosError(kDosTooManyOpenFiles));
-    }
-    ++handle;
+  const std::optional<std::uint16_t> handle = files_.FreeHandle();
+  if (!handle) {
+    close(descriptor);
+    return Fail(DosError(kDosTooManyOpenFiles));
   }
-  files_[handle] = {descriptor, !S_ISCHR(status.st_mode), isatty(descriptor) == 1,
-                    S_ISREG(status.st_mode) != 0,
-                    output_ != nullptr && output_->SameDestination(descriptor)};
-  return DosAnswer::Ok(handle);
-}
-
-HostDos::OpenFile* HostDos::Find(std::uint16_t handle) {
-  const auto found = files_.find(handle);
-  return found == files_.end() ? nullptr : &found->second;
+  files_.Put(*handle, {descriptor, !S_ISCHR(status.st_mode), isatty(descriptor) == 1,
+                       S_ISREG(status.st_mode) != 0,
+                       output_ != nullptr && output_->SameDestination(descriptor)});
+  return DosAnswer::Ok(*handle);
 }
 
 DosAnswer HostDos::Fail(const HostFailure& failure) {
@@ -163,10 +152,10 @@ DosAnswer HostDos::Fail(const HostFailure& failure) {
 }
 
 DosAnswer HostDos::Close(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const OpenFile closing = *file;
-  files_.erase(handle);
+  files_.Erase(handle);
   // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
   if (close(closing.descriptor) != 0 && errno != EINTR) {
     return Fail(TransferFailure(errno, closing.diskFile));
@@ -175,7 +164,7 @@ DosAnswer HostDos::Close(std::uint16_t handle) {
 }
 
 DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
   if (!file->regularFile && output_ != nullptr) {
@@ -192,7 +181,7 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 }
 
 DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   // Standard output's own file, or the terminal: what was printed there comes first.
   if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
@@ -237,7 +226,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
 }
 
 DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const off_t end = lseek(file->descriptor, 0, SEEK_END);
   // A device or pipe has no end to move to; DOS lets the call succeed.
@@ -247,7 +236,7 @@ DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
 }
 
 DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   if (file->diskFile) return DosAnswer::Ok(0);
   std::uint16_t word = kDeviceCharacter;
@@ -256,7 +245,7 @@ DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
 }
 
 DosAnswer HostDos::Identify(std::uint16_t handle, FileIdentity& identity) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   struct stat status {};
   if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
@@ -266,7 +255,7 @@ DosAnswer HostDos::Identify(std::uint16_t handle, FileIdentity& identity) {
 
 DosAnswer HostDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
   // Raw mode is what the host does anyway: bytes pass through unchanged.
-  if (Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (files_.Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
   return DosAnswer::Ok();
 }
 

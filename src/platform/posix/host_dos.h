@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/handle_table.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/host_path.h"
@@ -52,11 +52,10 @@ class HostDos final : public Dos {
   DosAnswer OpenDiskFile(const std::string& driveDirectory, const DosPath& path, Purpose purpose,
                          int flags);
   DosAnswer Adopt(int descriptor);
-  OpenFile* Find(std::uint16_t handle);
   DosAnswer Fail(const HostFailure& failure);
 
   ConsoleOutput* output_;
-  std::map<std::uint16_t, OpenFile> files_;
+  HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
 };
 

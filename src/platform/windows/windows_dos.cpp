@@ -13,8 +13,6 @@
 namespace kavronel::platform {
 namespace {
 
-// DOS gives handles 0 to 4 to its standard devices; the files opened here start after them.
-constexpr std::uint16_t kFirstHandle = 5;
 constexpr DWORD kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
 // Other programs may read and write the same files meanwhile, as on POSIX.
 constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -136,23 +134,14 @@ DosAnswer WindowsDos::OpenDiskFile(const std::wstring& root, const DosPath& path
 }
 
 DosAnswer WindowsDos::Adopt(Handle handle) {
-  std::uint16_t number = kFirstHandle;
-  for (const auto& [taken, file] : files_) {
-    if (taken != number) break;
-    if (number == std::numeric_limits<std::uint16_t>::max()) {
-      CloseHandle(handle);
-      return Fail(DosError(kDosTooManyOpenFiles));
-    }
-    ++number;
+  const std::optional<std::uint16_t> number = files_.FreeHandle();
+  if (!number) {
+    CloseHandle(handle);
+    return Fail(DosError(kDosTooManyOpenFiles));
   }
-  files_[number] = {handle, GetFileType(handle) != FILE_TYPE_CHAR,
-                    output_ != nullptr && output_->SameDestination(handle)};
-  return DosAnswer::Ok(number);
-}
-
-WindowsDos::OpenFile* WindowsDos::Find(std::uint16_t handle) {
-  const auto found = files_.find(handle);
-  return found == files_.end() ? nullptr : &found->second;
+  files_.Put(*number, {handle, GetFileType(handle) != FILE_TYPE_CHAR,
+                       output_ != nullptr && output_->SameDestination(handle)});
+  return DosAnswer::Ok(*number);
 }
 
 DosAnswer WindowsDos::Fail(const HostFailure& failure) {
@@ -161,16 +150,16 @@ DosAnswer WindowsDos::Fail(const HostFailure& failure) {
 }
 
 DosAnswer WindowsDos::Close(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const OpenFile closing = *file;
-  files_.erase(handle);
+  files_.Erase(handle);
   if (!CloseHandle(closing.handle)) return Fail(TransferFailure(GetLastError(), closing.diskFile));
   return DosAnswer::Ok();
 }
 
 DosAnswer WindowsDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), kMostBytesPerCall));
   if (output_ != nullptr && !IsDisk(file->handle) && !HasBytesWaiting(file->handle)) {
@@ -190,7 +179,7 @@ DosAnswer WindowsDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer)
 }
 
 DosAnswer WindowsDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   // Standard output's own file, or the console: what was printed there comes first.
   if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
@@ -217,7 +206,7 @@ DosAnswer WindowsDos::Write(std::uint16_t handle, std::span<const std::uint8_t> 
 }
 
 DosAnswer WindowsDos::SeekToEnd(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   // A device or pipe has no end to move to; DOS lets the call succeed.
   if (!IsDisk(file->handle)) return DosAnswer::Ok();
@@ -229,7 +218,7 @@ DosAnswer WindowsDos::SeekToEnd(std::uint16_t handle) {
 }
 
 DosAnswer WindowsDos::GetDeviceInformation(std::uint16_t handle) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   if (file->diskFile) return DosAnswer::Ok(0);
   std::uint16_t word = kDeviceCharacter;
@@ -240,12 +229,12 @@ DosAnswer WindowsDos::GetDeviceInformation(std::uint16_t handle) {
 
 DosAnswer WindowsDos::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
   // Raw mode is what the host does anyway: bytes pass through unchanged.
-  if (Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (files_.Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
   return DosAnswer::Ok();
 }
 
 DosAnswer WindowsDos::Identify(std::uint16_t handle, FileIdentity& identity) {
-  const OpenFile* file = Find(handle);
+  const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(file->handle, &information)) {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/handle_table.h"
 #include "platform/host_failure.h"
 #include "platform/windows/console_output.h"
 
@@ -52,11 +52,10 @@ class WindowsDos final : public Dos {
   DosAnswer OpenDevice(const wchar_t* device, Purpose purpose, bool console);
   DosAnswer OpenDiskFile(const std::wstring& root, const DosPath& path, Purpose purpose);
   DosAnswer Adopt(Handle handle);
-  OpenFile* Find(std::uint16_t handle);
   DosAnswer Fail(const HostFailure& failure);
 
   ConsoleOutput* output_;
-  std::map<std::uint16_t, OpenFile> files_;
+  HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
 };
 
