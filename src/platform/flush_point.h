@@ -4,6 +4,8 @@
 // would give, in far fewer writes.
 #pragma once
 
+#include <cstddef>
+
 namespace kavronel::platform {
 
 enum class FlushPoint {
@@ -24,6 +26,19 @@ enum class FlushPoint {
   // The screen has had 64 KiB of printed text since it was last brought up to date, so a long run
   // still scrolls visibly.
   kScreenRefresh,
+};
+
+// The bytes that make a flush when they are pending, and that make a screen refresh when printed.
+inline constexpr std::size_t kFlushBytes = 64 * 1024;
+
+// What a host's gathered output brings up to date at a flush, before anything else goes out: the
+// screen, whose grid the terminal or console is then made to show.
+class RefreshedScreen {
+ public:
+  virtual void Refresh(FlushPoint point) = 0;
+
+ protected:
+  ~RefreshedScreen() = default;
 };
 
 }  // namespace kavronel::platform

@@ -58,7 +58,7 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
     // 64 KiB held go out at the end of the print that brings them, not before.
     const std::string line(1000, 'x');
     std::size_t held = 0;
-    while (held + line.size() < ConsoleOutput::kFlushBytes) {
+    while (held + line.size() < kFlushBytes) {
       output.Print(line);
       held += line.size();
     }

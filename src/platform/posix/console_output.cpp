@@ -15,7 +15,7 @@ namespace {
 
 // Room for a flush's worth and more than the longest print makes (a text of 32,767 CRs streams
 // as twice its length), so a print never has to be cut.
-constexpr std::size_t kCapacity = 4 * ConsoleOutput::kFlushBytes;
+constexpr std::size_t kCapacity = 4 * kFlushBytes;
 
 // Reached from signal handlers: the buffer, how far it holds whole prints, and how much of that a
 // handler has already sent.

@@ -15,18 +15,6 @@ namespace kavronel::platform {
 
 class ConsoleOutput {
  public:
-  static constexpr std::size_t kFlushBytes = 64 * 1024;
-
-  // What is drawn into the output just before it goes out: the screen, which brings the terminal
-  // up to its grid there.
-  class Screen {
-   public:
-    virtual void Refresh(FlushPoint point) = 0;
-
-   protected:
-    ~Screen() = default;
-  };
-
   // fd is standard output; it is only written to, never closed.
   explicit ConsoleOutput(int fd);
   ~ConsoleOutput();
@@ -34,7 +22,7 @@ class ConsoleOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   int Descriptor() const { return fd_; }
-  void AttachScreen(Screen* screen) { screen_ = screen; }
+  void AttachScreen(RefreshedScreen* screen) { screen_ = screen; }
 
   void Append(std::string_view bytes);
   // One print is complete: up to here the bytes may go out on a signal; 64 KiB go out now.
@@ -58,7 +46,7 @@ class ConsoleOutput {
   bool regularFile_;  // writes never wait long: signals may wait for them to finish
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  Screen* screen_ = nullptr;
+  RefreshedScreen* screen_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
 };

@@ -121,7 +121,7 @@ void TerminalVideo::Bell() {
 }
 
 void TerminalVideo::Flush() {
-  if (taken_ && printedSinceRefresh_ >= ConsoleOutput::kFlushBytes) {
+  if (taken_ && printedSinceRefresh_ >= kFlushBytes) {
     output_.Flush(FlushPoint::kScreenRefresh);
   }
 }

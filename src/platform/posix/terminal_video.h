@@ -18,7 +18,7 @@
 
 namespace kavronel::platform {
 
-class TerminalVideo final : public Video, private ConsoleOutput::Screen {
+class TerminalVideo final : public Video, private RefreshedScreen {
  public:
   // output goes to the terminal drawn on; inputFd, when it is a terminal, stops echoing typed keys
   // while the screen is in use.

@@ -10,7 +10,7 @@ namespace kavronel::platform {
 namespace {
 
 // Room for a flush's worth and more than the longest print makes, so a print is never cut.
-constexpr std::size_t kCapacity = 4 * ConsoleOutput::kFlushBytes;
+constexpr std::size_t kCapacity = 4 * kFlushBytes;
 
 // The control handler runs on a thread of its own: it reaches the held bytes through these, and
 // the lock keeps it from meeting a print or a write half done.

@@ -18,24 +18,13 @@ void WriteAllTo(void* handle, std::string_view bytes);
 
 class ConsoleOutput {
  public:
-  static constexpr std::size_t kFlushBytes = 64 * 1024;
-
-  // What is brought up to date at a flush: the console screen, before anything else is written.
-  class Screen {
-   public:
-    virtual void Refresh(FlushPoint point) = 0;
-
-   protected:
-    ~Screen() = default;
-  };
-
   // output is standard output's HANDLE; it is only written to, never closed.
   explicit ConsoleOutput(void* output);
   ~ConsoleOutput();
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-  void AttachScreen(Screen* screen) { screen_ = screen; }
+  void AttachScreen(RefreshedScreen* screen) { screen_ = screen; }
 
   // The bytes of one whole print: held when standard output is redirected, written at once (the
   // screen brought up to date first) when it is the console. 64 KiB held go out now.
@@ -60,7 +49,7 @@ class ConsoleOutput {
   bool identified_ = false;
   std::optional<std::uint32_t> volume_;
   std::uint64_t index_ = 0;
-  Screen* screen_ = nullptr;
+  RefreshedScreen* screen_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
 };

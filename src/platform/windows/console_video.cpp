@@ -108,7 +108,7 @@ void ConsoleVideo::Bell() {
 }
 
 void ConsoleVideo::Flush() {
-  if (taken_ && printedSinceRefresh_ >= ConsoleOutput::kFlushBytes) {
+  if (taken_ && printedSinceRefresh_ >= kFlushBytes) {
     output_.Flush(FlushPoint::kScreenRefresh);
   }
 }

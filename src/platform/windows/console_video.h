@@ -58,7 +58,7 @@ class ConsolePainter final : public ScreenPainter {
   bool lost_ = false;
 };
 
-class ConsoleVideo final : public Video, private ConsoleOutput::Screen {
+class ConsoleVideo final : public Video, private RefreshedScreen {
  public:
   // console is the HANDLE of the console screen buffer that output writes to.
   ConsoleVideo(ConsoleOutput& output, void* console);
