@@ -34,7 +34,7 @@ struct FileRecord {
   int validBytes = 0;                // input: bytes in the buffer
   int position = 0;                  // input: next byte; output: bytes waiting in the buffer
   std::uint8_t printColumn = 0;
-  std::array<std::uint8_t, kDiskBufferSize> buffer{};
+  alignas(64) std::array<std::uint8_t, kDiskBufferSize> buffer{};
 
   std::string fullName;  // as NormaliseFileName built it
 

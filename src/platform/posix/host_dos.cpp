@@ -36,7 +36,8 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
   if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
     return DosError(kDosAccessDenied);
   }
-  if (creating && S_ISREG(status.st_mode) && ftruncate(descriptor, 0) != 0) {
+  // An empty file is left alone: on ext4 a truncation to zero makes the close flush the file.
+  if (creating && S_ISREG(status.st_mode) && status.st_size != 0 && ftruncate(descriptor, 0) != 0) {
     return CreateFailure(errno);
   }
   return std::nullopt;
@@ -191,7 +192,10 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
     if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
     if (!S_ISREG(status.st_mode)) return DosAnswer::Ok();
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(file->descriptor, position) != 0) {
+    if (position < 0) return Fail(TransferFailure(errno, file->diskFile));
+    // A file already that long is not cut: on ext4 a truncation to zero makes the close wait
+    // while the whole file is sent to the disk.
+    if (position != status.st_size && ftruncate(file->descriptor, position) != 0) {
       return Fail(TransferFailure(errno, file->diskFile));
     }
     return DosAnswer::Ok();
