@@ -70,9 +70,9 @@ void ExportConversion::Enter() {
 
   s.OpenForOutput(v.modulePath.View(), kModule);
   {
-    const textio::Text attribute =
+    const textio::JoinedText attribute =
         s.Join({"Attribute VB_Name = ", kQuote, v.moduleName.View(), kQuote});
-    s.PrintItem(Channel::File(kModule), attribute.View(), Separator::kEndOfLine);
+    s.PrintItem(Channel::File(kModule), attribute, Separator::kEndOfLine);
   }
 
   do {
@@ -96,9 +96,9 @@ void ExportConversion::ExportPass() {
   s.AssignTrimmed(v.lineText, v.collectedText);
 
   {
-    const textio::Text declaration =
+    const textio::JoinedText declaration =
         s.Join({"Declare Sub ", v.lineText.View(), " Lib ", kQuote, v.libraryPath.View(), kQuote});
-    s.PrintItem(Channel::File(kModule), declaration.View(), Separator::kJoined);
+    s.PrintItem(Channel::File(kModule), declaration, Separator::kJoined);
   }
   s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine);
   s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone);

@@ -11,6 +11,7 @@
 
 #include "generator/call_site.h"
 #include "runtime/service_calls.h"
+#include "textio/joined_text.h"
 #include "textio/print.h"
 #include "textio/text.h"
 #include "textio/text_files.h"
@@ -32,6 +33,11 @@ class Services final {
   void ClearScreen(CallSite site = std::source_location::current());
   void PrintItem(textio::Channel channel, std::string_view text, textio::Separator separator,
                  CallSite site = std::source_location::current()) {
+    Enter(site);
+    printer_.PrintItem(channel, text, separator);
+  }
+  void PrintItem(textio::Channel channel, const textio::JoinedText& text,
+                 textio::Separator separator, CallSite site = std::source_location::current()) {
     Enter(site);
     printer_.PrintItem(channel, text, separator);
   }
@@ -67,10 +73,11 @@ class Services final {
     Enter(site);
     textio::AppendBytes(target, bytes);
   }
-  textio::Text Join(std::initializer_list<std::string_view> parts,
-                    CallSite site = std::source_location::current()) {
+  template <std::size_t kParts>
+  textio::JoinedText Join(const std::string_view (&parts)[kParts],
+                          CallSite site = std::source_location::current()) {
     Enter(site);
-    return textio::Join(space_, parts);
+    return textio::JoinedText(space_, parts);
   }
   bool Contains(const textio::Text& text, std::string_view pattern,
                 CallSite site = std::source_location::current());

@@ -1,7 +1,9 @@
 // Printed text put into the buffer of a file opened for output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "textio/file_record.h"
@@ -22,7 +24,7 @@ class FileOutput final : public Output {
   void Write(std::string_view bytes) override {
     // The usual print, inline: a disk file's buffer keeps room after the bytes, none of which
     // moves the column otherwise than by one.
-    if (bytes.size() >= sizeof(std::uint64_t) && !record_.characterDevice &&
+    if (!record_.characterDevice &&
         bytes.size() < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
       char* out = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
       if (CopyTellingLow<kBelowThirtyTwo>(out, bytes)) {
@@ -34,6 +36,28 @@ class FileOutput final : public Output {
       return;
     }
     WriteEach(bytes);
+  }
+  // Parts printed as one text: copied straight into the buffer when all fit, the column counted
+  // over what they made there.
+  void WriteJoined(std::span<const std::string_view> parts, std::size_t length) {
+    if (!record_.characterDevice &&
+        length < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
+      char* const start = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
+      char* out = start;
+      bool low = false;
+      for (std::string_view part : parts) {
+        low |= CopyTellingLow<kBelowThirtyTwo>(out, part);
+        out += part.size();
+      }
+      if (low) {
+        Count(std::string_view(start, length));
+      } else {
+        record_.printColumn = static_cast<std::uint8_t>(record_.printColumn + length);
+      }
+      record_.position += static_cast<int>(length);
+      return;
+    }
+    for (std::string_view part : parts) Write(part);
   }
   void EndLine() override {
     // The usual case, inline: room for both bytes in a disk file's buffer; CR LF leaves the

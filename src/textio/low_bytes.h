@@ -21,23 +21,42 @@ bool HoldsLowByte(std::uint64_t word) {
   return ((top - kOnes) & ~top & kHighs) != 0;
 }
 
-// Copies a run of at least eight bytes into out, eight at a time (the last word overlapping the
-// one before it), and tells whether any of them is below the bound.
+// Copies bytes into out and tells whether any of them is below the bound: eight or more eight at a
+// time (the last word overlapping the one before it), four to seven as two overlapping halves,
+// fewer byte by byte. Always inline: it is the copy of every print.
 template <std::uint64_t kTopBits>
-bool CopyTellingLow(char* out, std::string_view bytes) {
+[[gnu::always_inline]] inline bool CopyTellingLow(char* out, std::string_view bytes) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::size_t size = bytes.size();
+  const char* in = bytes.data();
   std::uint64_t low = 0;
   std::uint64_t word;
-  const std::size_t last = bytes.size() - sizeof word;
-  for (std::size_t i = 0; i < last; i += sizeof word) {
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    std::memcpy(out + i, &word, sizeof word);
-    const std::uint64_t top = word & kTopBits;
-    low |= (top - kOnes) & ~top;
+  if (size >= sizeof word) {
+    for (std::size_t i = 0; i < size - sizeof word; i += sizeof word) {
+      std::memcpy(&word, in + i, sizeof word);
+      std::memcpy(out + i, &word, sizeof word);
+      const std::uint64_t top = word & kTopBits;
+      low |= (top - kOnes) & ~top;
+    }
+    std::memcpy(&word, in + size - sizeof word, sizeof word);
+    std::memcpy(out + size - sizeof word, &word, sizeof word);
+  } else if (size >= sizeof(std::uint32_t)) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&last, in + size - sizeof last, sizeof last);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + size - sizeof last, &last, sizeof last);
+    word = first | static_cast<std::uint64_t>(last) << 32;
+  } else {
+    // Spaces in the bytes not copied: none of them is low.
+    word = kOnes * ' ';
+    for (std::size_t i = 0; i < size; ++i) {
+      out[i] = in[i];
+      word = word << 8 | static_cast<unsigned char>(in[i]);
+    }
   }
-  std::memcpy(&word, bytes.data() + last, sizeof word);
-  std::memcpy(out + last, &word, sizeof word);
   const std::uint64_t top = word & kTopBits;
   low |= (top - kOnes) & ~top;
   return (low & kHighs) != 0;

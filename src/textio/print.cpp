@@ -28,12 +28,29 @@ bool FitTest(Kind& output, std::size_t length) {
   return false;
 }
 
+std::size_t LengthOf(std::string_view text) { return text.size(); }
+std::size_t LengthOf(const JoinedText& text) { return text.Length(); }
+
+template <class Kind>
+void WriteText(Kind& output, std::string_view text) {
+  output.Write(text);
+}
+// A join, its parts one after another.
+template <class Kind>
+void WriteText(Kind& output, const JoinedText& text) {
+  if constexpr (requires { output.WriteJoined(text.Parts(), text.Length()); }) {
+    output.WriteJoined(text.Parts(), text.Length());
+  } else {
+    for (std::string_view part : text.Parts()) output.Write(part);
+  }
+}
+
 // The text whole, after a line end when it does not fit on the rest of the line, then the
 // separator.
-template <class Kind>
-void LayOut(Kind& output, std::string_view text, Separator separator) {
-  FitTest(output, text.size());
-  output.Write(text);
+template <class Kind, class Printed>
+void LayOut(Kind& output, const Printed& text, Separator separator) {
+  FitTest(output, LengthOf(text));
+  WriteText(output, text);
   switch (separator) {
     case Separator::kJoined:
       break;
@@ -85,6 +102,15 @@ FileRecord& Printer::OutputRecord(int number) {
 }
 
 void Printer::PrintItem(Channel channel, std::string_view text, Separator separator) {
+  Print(channel, text, separator);
+}
+
+void Printer::PrintItem(Channel channel, const JoinedText& text, Separator separator) {
+  Print(channel, text, separator);
+}
+
+template <class Printed>
+void Printer::Print(Channel channel, const Printed& text, Separator separator) {
   if (!channel.IsConsole()) {
     FileOutput file(files_, OutputRecord(channel.FileNumber()));
     LayOut(file, text, separator);

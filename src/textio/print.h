@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/video.h"
+#include "textio/joined_text.h"
 #include "textio/output.h"
 #include "textio/screen_output.h"
 #include "textio/stream_output.h"
@@ -48,6 +49,7 @@ class Printer final : public ConsoleDevice {
   // Raises 52 for a file number that is not open, 54 for one open for input, and the write
   // errors of the file services.
   void PrintItem(Channel channel, std::string_view text, Separator separator);
+  void PrintItem(Channel channel, const JoinedText& text, Separator separator);
   void ClearScreen();
 
   // Bytes that the run frame writes to standard output itself (reports, the key prompt); on the
@@ -62,6 +64,9 @@ class Printer final : public ConsoleDevice {
 
  private:
   FileRecord& OutputRecord(int number);
+  // Printed is a std::string_view or a JoinedText.
+  template <class Printed>
+  void Print(Channel channel, const Printed& text, Separator separator);
 
   platform::Console& console_;
   TextFiles& files_;

@@ -28,7 +28,7 @@ class StreamOutput final : public Output {
   int Column() const override { return column_; }
   void Write(std::string_view bytes) override {
     // The usual print, inline: room to spare, copied and checked in one pass.
-    if (bytes.size() >= sizeof(std::uint64_t) && 2 * bytes.size() + 4 <= kPendingRoom - size_ &&
+    if (2 * bytes.size() + 4 <= kPendingRoom - size_ &&
         !CopyTellingLow<kBelowSixteen>(pending_.get() + size_, bytes)) {
       size_ += bytes.size();
       column_ = static_cast<std::uint8_t>(column_ + bytes.size());

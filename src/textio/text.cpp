@@ -120,17 +120,6 @@ void Text::Append(std::string_view bytes) {
   length_ += bytes.size();
 }
 
-void Text::TestPartByPart(std::initializer_list<std::string_view> parts) const {
-  // Which limit the first part that does not fit meets.
-  const std::size_t left = space_->Capacity() - space_->Used();
-  std::size_t length = length_;
-  for (std::string_view part : parts) {
-    if (part.size() > kMaxTextLength - length) RaiseError(kIllegalFunctionCall);
-    if (part.size() > left - (length - length_)) RaiseError(kOutOfStringSpace);
-    length += part.size();
-  }
-}
-
 void Text::Clear() {
   space_->Release(length_);
   length_ = 0;

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 namespace kavronel::textio {
@@ -70,22 +68,6 @@ class Text final {
   // Assign(bytes) then Keep(position, length), copying only the bytes kept.
   void AssignKept(std::string_view bytes, std::size_t position, std::size_t length);
   void Append(std::string_view bytes);  // raises 5 when the result passes 32,767 bytes, or 14
-  // The parts appended one after another, with one claim and one copy each: the first part that
-  // does not fit raises 5 or 14 as its own Append would. Inline, so that a join of constants
-  // copies them as such.
-  void Append(std::initializer_list<std::string_view> parts) {
-    std::size_t total = 0;
-    for (std::string_view part : parts) total += part.size();
-    if (total > kMaxTextLength - length_ || total > space_->Capacity() - space_->Used()) {
-      TestPartByPart(parts);
-    }
-    space_->Claim(total);
-    Grow(length_ + total);
-    for (std::string_view part : parts) {
-      if (!part.empty()) std::memcpy(bytes_ + length_, part.data(), part.size());
-      length_ += part.size();
-    }
-  }
   void Clear();
   // Keeps length bytes from position on (counted from 0); the rest goes back to the space.
   void Keep(std::size_t position, std::size_t length);
@@ -101,9 +83,7 @@ class Text final {
 
  private:
   void Grow(std::size_t length);  // room for length bytes, the text kept
-  // Raises what the first part that does not fit meets.
-  void TestPartByPart(std::initializer_list<std::string_view> parts) const;
-  void LetGo();  // the storage back to the space
+  void LetGo();                   // the storage back to the space
 
   StringSpace* space_;
   char* bytes_ = nullptr;

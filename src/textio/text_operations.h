@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
 #include "textio/text.h"
@@ -22,12 +21,6 @@ void OverwriteFrom(Text& target, long start, std::string_view bytes);
 void AppendBytes(Text& target, std::string_view bytes);
 // target := source less its leading and then its trailing spaces.
 void AssignTrimmed(Text& target, const Text& source);
-// The parts joined into one new text; past 32,767 characters error 5.
-inline Text Join(StringSpace& space, std::initializer_list<std::string_view> parts) {
-  Text joined(space);
-  joined.Append(parts);
-  return joined;
-}
 bool Contains(const Text& text, std::string_view pattern);
 
 }  // namespace kavronel::textio
