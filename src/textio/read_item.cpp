@@ -108,13 +108,13 @@ const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8
   return std::find_if(first, end, kStopsUnquotedRun);
 }
 
-// Takes the bytes already in the buffer up to the first one that stops the run; never reads.
-// NextByte then deals with that byte, or refills the buffer.
-std::string_view TakeBufferedRun(FileRecord& record, auto stops) {
+// Takes the bytes already in the buffer up to the first one that stops the run, as findStop
+// finds it in a range; never reads. NextByte then deals with that byte, or refills the buffer.
+std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   if (record.endOfData) return {};
   const std::uint8_t* first = record.buffer.data() + record.position;
   const std::uint8_t* end = record.buffer.data() + record.validBytes;
-  const std::uint8_t* stop = std::find_if(first, end, stops);
+  const std::uint8_t* stop = findStop(first, end);
   record.position += static_cast<int>(stop - first);
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first)};
 }
@@ -181,7 +181,10 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (record == nullptr) RaiseError(kBadFileNameOrNumber);
   if (record->mode == FileMode::kOutput) RaiseError(kInputPastEndOfFile);
 
-  TakeBufferedRun(*record, [](std::uint8_t byte) { return byte != kSpace; });
+  TakeBufferedRun(*record, [](const std::uint8_t* first, const std::uint8_t* end) {
+    while (first != end && *first == kSpace) ++first;
+    return first;
+  });
   if (TakeBufferedLine(*record, target)) return;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
@@ -192,7 +195,10 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (quoted) {
     for (byte = NextByte(*record); byte && byte != kQuote; byte = NextByte(*record)) {
       if (byte != 0) collector.Add(*byte);
-      collector.Add(TakeBufferedRun(*record, kStopsQuotedRun));
+      collector.Add(
+          TakeBufferedRun(*record, [](const std::uint8_t* first, const std::uint8_t* end) {
+            return std::find_if(first, end, kStopsQuotedRun);
+          }));
     }
     if (byte) {
       byte = NextByte(*record);
@@ -205,7 +211,7 @@ void TextFiles::ReadItem(int number, Text& target) {
       bool lineFeed = byte == kLineFeed;
       if (!lineFeed && byte != kCarriageReturn && byte != 0) collector.Add(*byte);
       afterLineFeed = lineFeed;
-      const std::string_view run = TakeBufferedRun(*record, kStopsUnquotedRun);
+      const std::string_view run = TakeBufferedRun(*record, FindUnquotedStop);
       if (run.empty()) continue;
       collector.Add(run);
       afterLineFeed = false;
