@@ -21,10 +21,13 @@ class JoinedText final {
   JoinedText(StringSpace& space, const std::string_view (&parts)[kParts])
       : space_(space), count_(kParts) {
     static_assert(kParts <= kMostParts);
+    // Summed here, not in the member, where each step would wait on the store before it.
+    std::size_t length = 0;
     for (std::size_t i = 0; i < kParts; ++i) {
       parts_[i] = parts[i];
-      length_ += parts[i].size();
+      length += parts[i].size();
     }
+    length_ = length;
     Claim();
   }
   ~JoinedText() { space_.Release(length_); }
@@ -40,7 +43,7 @@ class JoinedText final {
   StringSpace& space_;
   std::array<std::string_view, kMostParts> parts_{};
   std::size_t count_;
-  std::size_t length_ = 0;
+  std::size_t length_;
 };
 
 }  // namespace kavronel::textio

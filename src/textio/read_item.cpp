@@ -11,6 +11,9 @@
 namespace kavronel::textio {
 namespace {
 
+static_assert(std::endian::native == std::endian::little,
+              "the buffer is searched a word at a time");
+
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
@@ -108,6 +111,21 @@ const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8
   return std::find_if(first, end, kStopsUnquotedRun);
 }
 
+// The first byte from first on that is not a space: eight at a time, as the run before an item
+// is of any length up to a few bytes and a byte at a time would guess wrong at its end.
+const std::uint8_t* SkipSpaces(const std::uint8_t* first, const std::uint8_t* end) {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020;
+  std::uint64_t word;
+  for (; end - first >= static_cast<std::ptrdiff_t>(sizeof word); first += sizeof word) {
+    std::memcpy(&word, first, sizeof word);
+    if (const std::uint64_t other = word ^ kSpaces; other != 0) {
+      return first + std::countr_zero(other) / 8;
+    }
+  }
+  while (first != end && *first == kSpace) ++first;
+  return first;
+}
+
 // Takes the bytes already in the buffer up to the first one that stops the run, as findStop
 // finds it in a range; never reads. NextByte then deals with that byte, or refills the buffer.
 std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
@@ -181,10 +199,7 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (record == nullptr) RaiseError(kBadFileNameOrNumber);
   if (record->mode == FileMode::kOutput) RaiseError(kInputPastEndOfFile);
 
-  TakeBufferedRun(*record, [](const std::uint8_t* first, const std::uint8_t* end) {
-    while (first != end && *first == kSpace) ++first;
-    return first;
-  });
+  TakeBufferedRun(*record, SkipSpaces);
   if (TakeBufferedLine(*record, target)) return;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
