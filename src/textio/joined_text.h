@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "textio/text.h"
 
@@ -13,23 +14,13 @@ namespace kavronel::textio {
 
 class JoinedText final {
  public:
-  static constexpr std::size_t kMostParts = 8;
+  static constexpr std::size_t kMostParts = 6;  // the most the conversion joins
 
   // Raises what the first part that does not fit meets: past 32,767 bytes 5, past the string
   // space 14. The parts are views: what they show stays unchanged while the join lives.
   template <std::size_t kParts>
   JoinedText(StringSpace& space, const std::string_view (&parts)[kParts])
-      : space_(space), count_(kParts) {
-    static_assert(kParts <= kMostParts);
-    // Summed here, not in the member, where each step would wait on the store before it.
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < kParts; ++i) {
-      parts_[i] = parts[i];
-      length += parts[i].size();
-    }
-    length_ = length;
-    Claim();
-  }
+      : JoinedText(space, parts, std::make_index_sequence<kParts>()) {}
   ~JoinedText() { space_.Release(length_); }
   JoinedText(const JoinedText&) = delete;
   JoinedText& operator=(const JoinedText&) = delete;
@@ -38,10 +29,22 @@ class JoinedText final {
   std::size_t Length() const { return length_; }
 
  private:
+  // The parts one by one, not in a loop, which the compiler would make a block copy of (a string
+  // instruction, slow to start for so few bytes); the parts past them are never read.
+  template <std::size_t kParts, std::size_t... kIndex>
+  JoinedText(StringSpace& space, const std::string_view (&parts)[kParts],
+             std::index_sequence<kIndex...>)
+      : space_(space),
+        parts_{parts[kIndex]...},
+        count_(kParts),
+        length_((parts[kIndex].size() + ...)) {
+    static_assert(kParts <= kMostParts);
+    Claim();
+  }
   void Claim() const;
 
   StringSpace& space_;
-  std::array<std::string_view, kMostParts> parts_{};
+  std::array<std::string_view, kMostParts> parts_;
   std::size_t count_;
   std::size_t length_;
 };

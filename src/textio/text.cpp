@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/byte_move.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
@@ -95,7 +96,7 @@ void Text::Assign(std::string_view bytes) {
     length_ = 0;
     Grow(bytes.size());
   }
-  if (!bytes.empty()) std::memmove(bytes_, bytes.data(), bytes.size());
+  platform::MoveBytes(bytes_, bytes.data(), bytes.size());
   length_ = bytes.size();
 }
 
@@ -107,7 +108,7 @@ void Text::AssignKept(std::string_view bytes, std::size_t position, std::size_t 
     length_ = 0;
     Grow(length);
   }
-  if (length != 0) std::memmove(bytes_, bytes.data() + position, length);
+  platform::MoveBytes(bytes_, bytes.data() + position, length);
   length_ = length;
   space_->Release(bytes.size() - length);
 }
@@ -116,7 +117,7 @@ void Text::Append(std::string_view bytes) {
   if (bytes.size() > kMaxTextLength - length_) RaiseError(kIllegalFunctionCall);
   space_->Claim(bytes.size());
   Grow(length_ + bytes.size());
-  if (!bytes.empty()) std::memcpy(bytes_ + length_, bytes.data(), bytes.size());
+  platform::MoveBytes(bytes_ + length_, bytes.data(), bytes.size());
   length_ += bytes.size();
 }
 

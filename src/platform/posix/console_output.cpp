@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/byte_move.h"
 #include "platform/posix/terminal_output.h"
 
 namespace kavronel::platform {
@@ -67,7 +68,7 @@ void ConsoleOutput::Append(std::string_view bytes) {
       return;
     }
   }
-  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+  MoveBytes(buffer_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
 

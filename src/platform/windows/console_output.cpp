@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/byte_move.h"
+
 namespace kavronel::platform {
 namespace {
 
@@ -83,7 +85,7 @@ void ConsoleOutput::Print(std::string_view bytes) {
       return;
     }
   }
-  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+  MoveBytes(buffer_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
   if (size_ >= kFlushBytes) WritePending();
 }
