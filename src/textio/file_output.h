@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/byte_move.h"
 #include "textio/file_record.h"
 #include "textio/low_bytes.h"
 #include "textio/output.h"
@@ -44,12 +45,11 @@ class FileOutput final : public Output {
         length < static_cast<std::size_t>(record_.bufferSize - record_.position)) {
       char* const start = reinterpret_cast<char*>(record_.buffer.data()) + record_.position;
       char* out = start;
-      bool low = false;
       for (std::string_view part : parts) {
-        low |= CopyTellingLow<kBelowThirtyTwo>(out, part);
+        platform::MoveBytes(out, part.data(), part.size());
         out += part.size();
       }
-      if (low) {
+      if (HoldsLowBytes<kBelowThirtyTwo>(std::string_view(start, length))) {
         Count(std::string_view(start, length));
       } else {
         record_.printColumn = static_cast<std::uint8_t>(record_.printColumn + length);

@@ -21,6 +21,32 @@ bool HoldsLowByte(std::uint64_t word) {
   return ((top - kOnes) & ~top & kHighs) != 0;
 }
 
+// Whether any of the bytes is below the bound: eight at a time, the last word overlapping the one
+// before it; fewer than eight byte by byte.
+template <std::uint64_t kTopBits>
+bool HoldsLowBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  if (bytes.size() < sizeof(std::uint64_t)) {
+    constexpr auto kTopOfByte = static_cast<unsigned char>(kTopBits);
+    bool any = false;
+    for (char byte : bytes) any |= (static_cast<unsigned char>(byte) & kTopOfByte) == 0;
+    return any;
+  }
+  std::uint64_t low = 0;
+  std::uint64_t word;
+  const std::size_t last = bytes.size() - sizeof word;
+  for (std::size_t i = 0; i < last; i += sizeof word) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t top = word & kTopBits;
+    low |= (top - kOnes) & ~top;
+  }
+  std::memcpy(&word, bytes.data() + last, sizeof word);
+  const std::uint64_t top = word & kTopBits;
+  low |= (top - kOnes) & ~top;
+  return (low & kHighs) != 0;
+}
+
 // Copies bytes into out and tells whether any of them is below the bound: eight or more eight at a
 // time (the last word overlapping the one before it), four to seven as two overlapping halves,
 // fewer byte by byte. Always inline: it is the copy of every print.
