@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "support/fake_dos.h"
 #include "support/printer_rig.h"
+#include "textio/joined_text.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
@@ -70,6 +71,40 @@ TEST(FileOutput, ThePrintColumnCountsBytesFromSpaceOnAndRestartsAtCr) {
     f.Print("", Separator::kNextZone);  // the zone follows from that column
     EXPECT_EQ(f.files.Find(2)->printColumn,
               c.column + kPrintZoneWidth - c.column % kPrintZoneWidth);
+  }
+}
+
+TEST(FileOutput, AJoinPrintsAsItsPartsTogetherWould) {
+  struct Case {
+    std::size_t before;  // bytes already in the buffer
+    std::string parts[3];
+  };
+  const Case cases[] = {
+      {0, {"Declare Sub ", "Name", " Lib \"C:\\KAV.DLL\""}},
+      {0, {"", "a", ""}},
+      {3, {"ab\tc", "\r", "de"}},                    // the column restarts inside a part
+      {10, {"abcdefgh\x01", "ijklmnop", "\n\x1f"}},  // low bytes in the first and last word
+      {490, {Bytes(10), Bytes(12), Bytes(5)}},       // the buffer fills inside a part
+      {500, {Bytes(12), "", Bytes(600)}},            // and a whole buffer more goes straight out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts[0] + c.parts[1] + c.parts[2]);
+    Files joined;
+    Files whole;
+    joined.Print(Bytes(c.before, 'A'));
+    whole.Print(Bytes(c.before, 'A'));
+    {
+      const JoinedText join(joined.space, {c.parts[0], c.parts[1], c.parts[2]});
+      joined.printer.PrintItem(Channel::File(2), join, Separator::kNextZone);
+      EXPECT_EQ(joined.space.Used(), c.parts[0].size() + c.parts[1].size() + c.parts[2].size());
+    }
+    EXPECT_EQ(joined.space.Used(), 0u);
+    whole.Print(c.parts[0] + c.parts[1] + c.parts[2], Separator::kNextZone);
+    EXPECT_EQ(joined.files.Find(2)->printColumn, whole.files.Find(2)->printColumn);
+    EXPECT_EQ(joined.dos.CountOf(Call::kWrite), whole.dos.CountOf(Call::kWrite));
+    joined.files.CloseAllFiles();
+    whole.files.CloseAllFiles();
+    EXPECT_EQ(joined.dos.Contents(kModule), whole.dos.Contents(kModule));
   }
 }
 
