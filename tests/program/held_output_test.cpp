@@ -192,6 +192,35 @@ TEST_F(HeldOutput, HeldOutputGoesOutBeforeAnotherWriteToTheSameDestination) {
   EXPECT_EQ(Contents(path), module);
 }
 
+// A module that is the console: its lines are drawn on the screen in turn with the printed names,
+// each CR and LF of them a line of its own, as when every byte was drawn at once.
+TEST_F(HeldOutput, AConModuleOnTheTerminalIsDrawnInTurnWithThePrintedText) {
+  drive_.Put(kListingPath, DosLines({"Library export table", "Exports from C:\\OUT\\CON.DLL",
+                                     "ordinal hint name", "", "  1 0 AddNumbers (1000)",
+                                     "  2 1 Sub2 (1010)", "  3 2 Third (1020)", ""}));
+  PtyRun run({drive_.Root(), {}, std::nullopt});
+  EXPECT_EQ(run.Finish().exitStatus, 0);
+  const std::string declare = " Lib \"C:\\OUT\\CON.DLL\" (ByVal X)";
+  const std::string rows[] = {"C:\\OUT\\CON.BAS = C:\\OUT\\CON",
+                              "Attribute VB_Name = \"C:\\OUT\\CON\"",
+                              "",
+                              "Declare Sub AddNumbers" + declare,
+                              "",
+                              "AddNumbers    Declare Sub Sub2" + declare,
+                              "",
+                              "Sub2          Declare Sub Third" + declare,
+                              "",
+                              "Third"};
+  const VtermScreen& screen = run.Screen();
+  for (int row = 1; row <= PtyRun::kRows; ++row) {
+    const std::size_t index = static_cast<std::size_t>(row - 1);
+    EXPECT_EQ(screen.TrimmedRowText(row), index < std::size(rows) ? rows[index] : "") << row;
+  }
+  EXPECT_EQ(screen.CursorPosition().row, 10);
+  EXPECT_EQ(screen.CursorPosition().column, 14);
+  EXPECT_TRUE(screen.CursorVisible());
+}
+
 // The key prompt waits with everything printed before it on the screen.
 TEST_F(HeldOutput, TheScreenIsUpToDateAtTheKeyPrompt) {
   drive_.Put(kListingPath, ListingOf(40));
