@@ -8,34 +8,37 @@
 
 namespace kavronel::platform {
 
+// The first and the last chunk of count bytes, where one chunk is at most count and two are at
+// least it, so that together they are all of them: both read before either is written. They are
+// given back for a caller that looks at the bytes too.
+template <class Chunk>
+struct Ends {
+  Chunk first;
+  Chunk last;
+};
+template <class Chunk>
+inline Ends<Chunk> MoveEnds(char* out, const char* in, std::size_t count) {
+  Ends<Chunk> ends;
+  std::memcpy(&ends.first, in, sizeof(Chunk));
+  std::memcpy(&ends.last, in + count - sizeof(Chunk), sizeof(Chunk));
+  std::memcpy(out, &ends.first, sizeof(Chunk));
+  std::memcpy(out + count - sizeof(Chunk), &ends.last, sizeof(Chunk));
+  return ends;
+}
+
 // As std::memmove: every byte is read before any is written, so the two ranges may overlap.
 inline void MoveBytes(char* out, const char* in, std::size_t count) {
   struct Sixteen {
     std::uint64_t half[2];
   };
   if (count >= 16 && count <= 32) {
-    Sixteen first;
-    Sixteen last;
-    std::memcpy(&first, in, sizeof first);
-    std::memcpy(&last, in + count - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + count - sizeof last, &last, sizeof last);
+    MoveEnds<Sixteen>(out, in, count);
   } else if (count >= 8 && count < 16) {
-    std::uint64_t first;
-    std::uint64_t last;
-    std::memcpy(&first, in, sizeof first);
-    std::memcpy(&last, in + count - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + count - sizeof last, &last, sizeof last);
+    MoveEnds<std::uint64_t>(out, in, count);
   } else if (count > 32) {
     std::memmove(out, in, count);
   } else if (count >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, in, sizeof first);
-    std::memcpy(&last, in + count - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + count - sizeof last, &last, sizeof last);
+    MoveEnds<std::uint32_t>(out, in, count);
   } else if (count != 0) {
     const char first = in[0];
     const char middle = in[count / 2];

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/byte_move.h"
+
 namespace kavronel::textio {
 
 // The top bits of every byte of a word that must not all be clear.
@@ -68,13 +70,8 @@ template <std::uint64_t kTopBits>
     std::memcpy(&word, in + size - sizeof word, sizeof word);
     std::memcpy(out + size - sizeof word, &word, sizeof word);
   } else if (size >= sizeof(std::uint32_t)) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, in, sizeof first);
-    std::memcpy(&last, in + size - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + size - sizeof last, &last, sizeof last);
-    word = first | static_cast<std::uint64_t>(last) << 32;
+    const auto ends = platform::MoveEnds<std::uint32_t>(out, in, size);
+    word = ends.first | static_cast<std::uint64_t>(ends.last) << 32;
   } else {
     // Spaces in the bytes not copied: none of them is low.
     word = kOnes * ' ';
