@@ -27,6 +27,12 @@ bool IsReadOnlyFile(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0;
 }
 
+// Gives a regular file the length, unless it has it already: on ext4 a truncation to zero makes
+// the file's close wait while all of it is sent to the disk.
+bool CutTo(int descriptor, off_t length, const struct stat& status) {
+  return length == status.st_size || ftruncate(descriptor, length) == 0;
+}
+
 // Why an opened entry cannot serve as the file, if it cannot. Creating over a file empties it.
 std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool creating) {
   struct stat status {};
@@ -36,8 +42,7 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
   if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
     return DosError(kDosAccessDenied);
   }
-  // An empty file is left alone: on ext4 a truncation to zero makes the close flush the file.
-  if (creating && S_ISREG(status.st_mode) && status.st_size != 0 && ftruncate(descriptor, 0) != 0) {
+  if (creating && S_ISREG(status.st_mode) && !CutTo(descriptor, 0, status)) {
     return CreateFailure(errno);
   }
   return std::nullopt;
@@ -192,10 +197,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
     if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
     if (!S_ISREG(status.st_mode)) return DosAnswer::Ok();
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
-    if (position < 0) return Fail(TransferFailure(errno, file->diskFile));
-    // A file already that long is not cut: on ext4 a truncation to zero makes the close wait
-    // while the whole file is sent to the disk.
-    if (position != status.st_size && ftruncate(file->descriptor, position) != 0) {
+    if (position < 0 || !CutTo(file->descriptor, position, status)) {
       return Fail(TransferFailure(errno, file->diskFile));
     }
     return DosAnswer::Ok();
