@@ -1,9 +1,7 @@
 // The terminal brought to the grid now and then, sending only what differs, ends with the same
 // screen and cursor as a terminal brought to it after every single change.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +15,7 @@
 #include "platform/posix/terminal_video.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
+#include "support/sized_pty.h"
 #include "support/vterm_screen.h"
 #include "textio/print.h"
 
@@ -30,31 +29,19 @@ using textio::Separator;
 // ever waits.
 class ReadPty {
  public:
-  ReadPty(int columns, int rows) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master_);
-    unlockpt(master_);
-    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(terminal_, TIOCSWINSZ, &size);
+  ReadPty(int columns, int rows) : pty_(columns, rows) {
     reader_ = std::thread([this] {
-      pollfd ready{master_, POLLIN, 0};
+      pollfd ready{pty_.Master(), POLLIN, 0};
       while (!stop_ || poll(&ready, 1, 0) > 0) {
         if (poll(&ready, 1, 20) <= 0) continue;
         char chunk[65536];
-        const ssize_t count = read(master_, chunk, sizeof chunk);
+        const ssize_t count = read(pty_.Master(), chunk, sizeof chunk);
         if (count <= 0) break;
         bytes_.append(chunk, static_cast<std::size_t>(count));
       }
     });
   }
-  ~ReadPty() {
-    close(terminal_);
-    close(master_);
-  }
-  int Terminal() const { return terminal_; }
+  int Terminal() const { return pty_.Terminal(); }
   // Everything the terminal was sent; ends the reading.
   const std::string& Sent() {
     stop_ = true;
@@ -63,8 +50,7 @@ class ReadPty {
   }
 
  private:
-  int master_ = -1;
-  int terminal_ = -1;
+  support::SizedPty pty_;
   std::atomic<bool> stop_{false};
   std::string bytes_;
   std::thread reader_;

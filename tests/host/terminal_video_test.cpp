@@ -2,10 +2,8 @@
 // shows must be what the program's own grid holds.
 #include "platform/posix/terminal_video.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/posix/terminal_restore.h"
 #include "support/printer_rig.h"
+#include "support/sized_pty.h"
 #include "support/vterm_screen.h"
 
 namespace kavronel::platform {
@@ -26,31 +25,16 @@ using textio::Separator;
 
 class Pty {
  public:
-  Pty(int columns, int rows) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(terminal_, 0);
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    EXPECT_EQ(ioctl(terminal_, TIOCSWINSZ, &size), 0);
-  }
-  ~Pty() {
-    close(terminal_);
-    close(master_);
-  }
-  int Terminal() const { return terminal_; }
+  Pty(int columns, int rows) : pty_(columns, rows) {}
+  int Terminal() const { return pty_.Terminal(); }
 
   // Everything the terminal side has sent so far.
   std::string Drain() {
     std::string bytes;
-    pollfd ready{master_, POLLIN, 0};
+    pollfd ready{pty_.Master(), POLLIN, 0};
     while (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) {
       char chunk[4096];
-      ssize_t count = read(master_, chunk, sizeof chunk);
+      ssize_t count = read(pty_.Master(), chunk, sizeof chunk);
       if (count <= 0) break;
       bytes.append(chunk, static_cast<std::size_t>(count));
     }
@@ -59,13 +43,12 @@ class Pty {
 
   tcflag_t LocalModes() const {
     termios settings{};
-    tcgetattr(terminal_, &settings);
+    tcgetattr(pty_.Terminal(), &settings);
     return settings.c_lflag;
   }
 
  private:
-  int master_ = -1;
-  int terminal_ = -1;
+  support::SizedPty pty_;
 };
 
 struct TerminalRun {

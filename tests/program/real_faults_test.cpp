@@ -172,15 +172,6 @@ bool ShowsPrompt(const support::VtermScreen& screen) {
   return false;
 }
 
-// Whether a line feed on the last row scrolls the whole screen, as it does once the program's
-// scroll region (the text area) is gone. The probe is fed to the emulated terminal after the
-// program has ended, so it changes nothing the test has still to read.
-bool ScrollsTheWholeScreen(const support::VtermScreen& ended) {
-  auto& screen = const_cast<support::VtermScreen&>(ended);
-  screen.Feed("\x1b[" + std::to_string(PtyRun::kRows) + ";1H\x1b[2Kprobe\n");
-  return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
-}
-
 // A request to end the process, or a crash, at the prompt or in the middle of drawing the names,
 // hands the terminal back whole: cursor shown, scroll region gone, echo and line editing back.
 class TerminalSignals : public RealFaults,
@@ -204,7 +195,7 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
   EXPECT_EQ(result.signal, signal);
   EXPECT_TRUE(run.Screen().CursorVisible());
   EXPECT_TRUE(run.TerminalEchoes());
-  EXPECT_TRUE(ScrollsTheWholeScreen(run.Screen()));
+  EXPECT_TRUE(run.ScrollsTheWholeScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
@@ -253,7 +244,7 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(screen.CursorPosition().row, 5);
   EXPECT_EQ(screen.CursorPosition().column, 0);
   EXPECT_TRUE(run.TerminalEchoes());
-  EXPECT_TRUE(ScrollsTheWholeScreen(screen));
+  EXPECT_TRUE(run.ScrollsTheWholeScreen());
 }
 
 }  // namespace

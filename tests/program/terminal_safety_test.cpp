@@ -51,13 +51,6 @@ bool ScreenShows(const VtermScreen& screen, const std::string& text) {
 
 bool ShowsPrompt(const VtermScreen& screen) { return ScreenShows(screen, kPrompt); }
 
-// Whether a line feed on the last row scrolls the whole screen: the scroll region is gone.
-bool ScrollsTheWholeScreen(const VtermScreen& ended) {
-  auto& screen = const_cast<VtermScreen&>(ended);
-  screen.Feed("\x1b[" + std::to_string(PtyRun::kRows) + ";1H\x1b[2Kprobe\n");
-  return screen.TrimmedRowText(PtyRun::kRows - 1) == "probe";
-}
-
 // The Temp directory is there: without a listing the run fails with "File not found".
 class TerminalSafety : public ProgramTest {
  protected:
@@ -177,7 +170,7 @@ TEST_F(TerminalSafety, EverySignalThatEndsTheRunHandsTheTerminalBack) {
     EXPECT_EQ(result.signal, signal);
     EXPECT_TRUE(run.Screen().CursorVisible());
     EXPECT_TRUE(run.TerminalEchoes());
-    EXPECT_TRUE(ScrollsTheWholeScreen(run.Screen()));
+    EXPECT_TRUE(run.ScrollsTheWholeScreen());
   }
 }
 
@@ -222,7 +215,7 @@ TEST_F(TerminalSafety, ANonBlockingTerminalLosesNothing) {
     for (int row = 1; row <= PtyRun::kRows; ++row) {
       rows[nonBlocking].push_back(run.Screen().RowText(row));
     }
-    EXPECT_TRUE(ScrollsTheWholeScreen(run.Screen()));
+    EXPECT_TRUE(run.ScrollsTheWholeScreen());
   }
   EXPECT_EQ(rows[1], rows[0]);
   // The last line of names, above the empty line that its end began.

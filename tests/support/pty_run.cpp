@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace kavronel::support {
 
@@ -125,6 +126,11 @@ termios PtyRun::TerminalSettings() const {
   termios settings{};
   tcgetattr(slave_, &settings);
   return settings;
+}
+
+bool PtyRun::ScrollsTheWholeScreen() {
+  screen_.Feed("\x1b[" + std::to_string(kRows) + ";1H\x1b[2Kprobe\n");
+  return screen_.TrimmedRowText(kRows - 1) == "probe";
 }
 
 }  // namespace kavronel::support

@@ -48,6 +48,10 @@ class PtyRun {
   // The terminal's settings as the program left them.
   bool TerminalEchoes() const;
   termios TerminalSettings() const;
+  // Once the program has ended: whether a line feed on the last row scrolls the whole screen, as
+  // it does once the program's scroll region (the text area) is gone. The probe is fed to the
+  // emulated terminal, so it changes nothing the test has still to read.
+  bool ScrollsTheWholeScreen();
 
  private:
   void Drain(std::chrono::milliseconds wait);
