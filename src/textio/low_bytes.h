@@ -1,4 +1,4 @@
-// Looking for bytes below a power of two eight bytes at a time: a byte is below 2^k when its top
+// Looking for bytes below a power of two many bytes at a time: a byte is below 2^k when its top
 // 8 - k bits are all clear, and a word holds such a byte when one of its masked bytes is zero.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/byte_chunk.h"
 #include "platform/byte_move.h"
 
 namespace kavronel::textio {
@@ -23,52 +24,68 @@ bool HoldsLowByte(std::uint64_t word) {
   return ((top - kOnes) & ~top & kHighs) != 0;
 }
 
-// Whether any of the bytes is below the bound: eight at a time, the last word overlapping the one
-// before it; fewer than eight byte by byte.
+// Whether the flagged bytes of a chunk are those below the bound.
 template <std::uint64_t kTopBits>
-bool HoldsLowBytes(std::string_view bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  if (bytes.size() < sizeof(std::uint64_t)) {
-    constexpr auto kTopOfByte = static_cast<unsigned char>(kTopBits);
-    bool any = false;
-    for (char byte : bytes) any |= (static_cast<unsigned char>(byte) & kTopOfByte) == 0;
-    return any;
-  }
-  std::uint64_t low = 0;
-  std::uint64_t word;
-  const std::size_t last = bytes.size() - sizeof word;
-  for (std::size_t i = 0; i < last; i += sizeof word) {
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    const std::uint64_t top = word & kTopBits;
-    low |= (top - kOnes) & ~top;
-  }
-  std::memcpy(&word, bytes.data() + last, sizeof word);
-  const std::uint64_t top = word & kTopBits;
-  low |= (top - kOnes) & ~top;
-  return (low & kHighs) != 0;
+platform::ChunkFlags LowIn(platform::ByteChunk chunk) {
+  return (chunk & static_cast<unsigned char>(kTopBits)) == 0;
 }
 
-// Copies bytes into out and tells whether any of them is below the bound: eight or more eight at a
-// time (the last word overlapping the one before it), four to seven as two overlapping halves,
-// fewer byte by byte. Always inline: it is the copy of every print.
+// Whether any of the bytes is below the bound: sixteen at a time, the last chunk overlapping the
+// one before it; eight to fifteen as two overlapping words; fewer byte by byte.
+template <std::uint64_t kTopBits>
+bool HoldsLowBytes(std::string_view bytes) {
+  using platform::kChunkBytes;
+  const std::size_t size = bytes.size();
+  if (size >= kChunkBytes) {
+    platform::ChunkFlags low =
+        LowIn<kTopBits>(platform::LoadChunk(bytes.data() + size - kChunkBytes));
+    for (std::size_t i = 0; i + kChunkBytes < size; i += kChunkBytes) {
+      low |= LowIn<kTopBits>(platform::LoadChunk(bytes.data() + i));
+    }
+    return platform::MaskOf(low) != 0;
+  }
+  if (size >= sizeof(std::uint64_t)) {
+    std::uint64_t first;
+    std::uint64_t last;
+    std::memcpy(&first, bytes.data(), sizeof first);
+    std::memcpy(&last, bytes.data() + size - sizeof last, sizeof last);
+    return HoldsLowByte<kTopBits>(first) || HoldsLowByte<kTopBits>(last);
+  }
+  constexpr auto kTopOfByte = static_cast<unsigned char>(kTopBits);
+  bool any = false;
+  for (char byte : bytes) any |= (static_cast<unsigned char>(byte) & kTopOfByte) == 0;
+  return any;
+}
+
+// Copies bytes into out and tells whether any of them is below the bound: sixteen or more
+// sixteen at a time (the last chunk overlapping the one before it), eight to fifteen as two
+// overlapping words, four to seven as two overlapping halves, fewer byte by byte. Always inline:
+// it is the copy of every print.
 template <std::uint64_t kTopBits>
 [[gnu::always_inline]] inline bool CopyTellingLow(char* out, std::string_view bytes) {
+  using platform::kChunkBytes;
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   const std::size_t size = bytes.size();
   const char* in = bytes.data();
+  if (size >= kChunkBytes) {
+    const platform::ByteChunk last = platform::LoadChunk(in + size - kChunkBytes);
+    platform::ChunkFlags low = LowIn<kTopBits>(last);
+    for (std::size_t i = 0; i + kChunkBytes < size; i += kChunkBytes) {
+      const platform::ByteChunk chunk = platform::LoadChunk(in + i);
+      platform::StoreChunk(out + i, chunk);
+      low |= LowIn<kTopBits>(chunk);
+    }
+    platform::StoreChunk(out + size - kChunkBytes, last);
+    return platform::MaskOf(low) != 0;
+  }
   std::uint64_t low = 0;
   std::uint64_t word;
   if (size >= sizeof word) {
-    for (std::size_t i = 0; i < size - sizeof word; i += sizeof word) {
-      std::memcpy(&word, in + i, sizeof word);
-      std::memcpy(out + i, &word, sizeof word);
-      const std::uint64_t top = word & kTopBits;
-      low |= (top - kOnes) & ~top;
-    }
-    std::memcpy(&word, in + size - sizeof word, sizeof word);
-    std::memcpy(out + size - sizeof word, &word, sizeof word);
+    const auto ends = platform::MoveEnds<std::uint64_t>(out, in, size);
+    const std::uint64_t top = ends.first & kTopBits;
+    low = (top - kOnes) & ~top;
+    word = ends.last;
   } else if (size >= sizeof(std::uint32_t)) {
     const auto ends = platform::MoveEnds<std::uint32_t>(out, in, size);
     word = ends.first | static_cast<std::uint64_t>(ends.last) << 32;

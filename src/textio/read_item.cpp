@@ -1,18 +1,15 @@
 // Buffered input and the cutting of items from an input file.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
+#include "platform/byte_chunk.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
 
 namespace kavronel::textio {
 namespace {
-
-static_assert(std::endian::native == std::endian::little,
-              "the buffer is searched a word at a time");
 
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
@@ -90,36 +87,36 @@ constexpr auto kStopsQuotedRun = [](std::uint8_t byte) {
 };
 
 // The first stop of an unquoted run from first on. All the stops but the comma lie below 32, so
-// eight bytes at a time are passed over while none is below 32 or a comma.
+// sixteen bytes at a time are passed over while none is below 32 or a comma, and a byte found so
+// that is no stop (a TAB) is passed over in place. The last sixteen overlap the ones before.
 const std::uint8_t* FindUnquotedStop(const std::uint8_t* first, const std::uint8_t* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
-  const auto holdsZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
-  std::uint64_t word;
-  for (auto words = (end - first) / static_cast<std::ptrdiff_t>(sizeof word); words > 0; --words) {
-    std::memcpy(&word, first, sizeof word);
-    const std::uint64_t found = holdsZero(word & kTopBits) | holdsZero(word ^ (kOnes * kComma));
-    if (found != 0) {
-      // The lowest byte found is a byte below 32 or a comma (the test errs only above one).
-      first += std::countr_zero(found) / 8;
-      if (kStopsUnquotedRun(*first)) return first;
-      break;
-    }
-    first += sizeof word;
+  using platform::kChunkBytes;
+  if (end - first < static_cast<std::ptrdiff_t>(kChunkBytes)) {
+    return std::find_if(first, end, kStopsUnquotedRun);
   }
-  return std::find_if(first, end, kStopsUnquotedRun);
+  const auto candidates = [](const std::uint8_t* at) {
+    const platform::ByteChunk chunk = platform::LoadChunk(at);
+    return platform::MaskOf((chunk < 32) | (chunk == kComma));
+  };
+  const std::uint8_t* const last = end - kChunkBytes;
+  for (const std::uint8_t* at = first;; at += kChunkBytes) {
+    if (at > last) at = last;  // no stop lies in the bytes looked at twice
+    std::uint32_t found = candidates(at);
+    for (; found != 0; found &= found - 1) {
+      const std::uint8_t* byte = at + platform::FirstFlagged(found);
+      if (kStopsUnquotedRun(*byte)) return byte;
+    }
+    if (at == last) return end;
+  }
 }
 
-// The first byte from first on that is not a space: eight at a time, as the run before an item
+// The first byte from first on that is not a space: sixteen at a time, as the run before an item
 // is of any length up to a few bytes and a byte at a time would guess wrong at its end.
 const std::uint8_t* SkipSpaces(const std::uint8_t* first, const std::uint8_t* end) {
-  constexpr std::uint64_t kSpaces = 0x2020202020202020;
-  std::uint64_t word;
-  for (; end - first >= static_cast<std::ptrdiff_t>(sizeof word); first += sizeof word) {
-    std::memcpy(&word, first, sizeof word);
-    if (const std::uint64_t other = word ^ kSpaces; other != 0) {
-      return first + std::countr_zero(other) / 8;
+  using platform::kChunkBytes;
+  for (; end - first >= static_cast<std::ptrdiff_t>(kChunkBytes); first += kChunkBytes) {
+    if (const std::uint32_t other = platform::MaskOf(platform::LoadChunk(first) != kSpace)) {
+      return first + platform::FirstFlagged(other);
     }
   }
   while (first != end && *first == kSpace) ++first;

@@ -84,6 +84,35 @@ TEST(ReadItem, CutsItemsAsTheLineRulesSay) {
   }
 }
 
+// The end of an item found at every place of the bytes searched at once and of the 512-byte
+// buffer: after a line of filler, an item of letters with a TAB (and for odd lengths a NUL) in
+// it and each of the bytes that may end it, then a last item.
+TEST(ReadItem, AnItemEndsWhereverItsStopLies) {
+  using namespace std::string_literals;
+  struct Stop {
+    std::string bytes;
+    bool fileGoesOn;
+  };
+  const Stop stops[] = {{","s, true}, {"\r\n"s, true}, {"\x1a"s, false}};
+  for (std::size_t filler : {0, 440, 470, 490, 500, 505, 509, 511}) {
+    for (std::size_t length = 2; length <= 40; ++length) {
+      std::string item(length, 'k');
+      item[length / 2] = '\t';
+      const std::string kept = item;
+      if (length % 2 != 0) item.insert(1, 1, '\0');  // the usual line has none
+      for (const Stop& stop : stops) {
+        const std::string line = filler < 2 ? "" : std::string(filler - 2, 'f') + "\r\n";
+        Reading reading = ReadAll(line + item + stop.bytes + "last\r\n");
+        std::vector<std::string> expected;
+        if (!line.empty()) expected.push_back(std::string(filler - 2, 'f'));
+        expected.push_back(kept);
+        if (stop.fileGoesOn) expected.push_back("last");
+        EXPECT_EQ(reading.items, expected) << filler << " " << length << " " << stop.bytes[0];
+      }
+    }
+  }
+}
+
 TEST(ReadItem, AnItemHoldsAtMost32766Bytes) {
   Reading longest = ReadAll(std::string(32766, 'x') + "\r\nnext");
   ASSERT_EQ(longest.items.size(), 2u);
