@@ -74,7 +74,14 @@ void ConsoleOutput::Append(std::string_view bytes) {
 
 void ConsoleOutput::EndPrint() {
   gCommitted.store(size_, std::memory_order_relaxed);
-  if (size_ >= kFlushBytes) Flush(FlushPoint::kPendingFull);
+  if (size_ < kFlushBytes) return;
+  if (regularFile_ && screen_ == nullptr) {
+    // A file takes whole blocks, as writes that begin and end inside a page cost its cache more;
+    // the rest waits for the next block or flush point.
+    WriteUpTo(size_ - size_ % kFlushBytes);
+  } else {
+    Flush(FlushPoint::kPendingFull);
+  }
 }
 
 void ConsoleOutput::Flush(FlushPoint point) {
@@ -82,7 +89,11 @@ void ConsoleOutput::Flush(FlushPoint point) {
   WritePending();
 }
 
-void ConsoleOutput::WritePending() {
+void ConsoleOutput::WritePending() { WriteUpTo(size_); }
+
+// A write to a file holds the signals back until what stays pending is in place again, so that a
+// handler always sends from the end of the last write to the end of the last print.
+void ConsoleOutput::WriteUpTo(std::size_t end) {
   sigset_t held;
   if (regularFile_) {
     const sigset_t signals = HandledSignals();
@@ -90,10 +101,11 @@ void ConsoleOutput::WritePending() {
   }
   gWriting = 1;
   const std::size_t sent = gSent.load(std::memory_order_relaxed);
-  if (size_ > sent) WriteAll(fd_, buffer_.get() + sent, size_ - sent);
-  size_ = 0;
-  gCommitted.store(0, std::memory_order_relaxed);
-  gSent.store(0, std::memory_order_relaxed);
+  if (end > sent) WriteAll(fd_, buffer_.get() + sent, end - sent);
+  size_ -= end;
+  std::memmove(buffer_.get(), buffer_.get() + end, size_);
+  gCommitted.store(size_, std::memory_order_relaxed);
+  gSent.store(sent > end ? sent - end : 0, std::memory_order_relaxed);
   gWriting = 0;
   if (regularFile_) pthread_sigmask(SIG_SETMASK, &held, nullptr);
 }

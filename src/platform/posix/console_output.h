@@ -25,7 +25,8 @@ class ConsoleOutput {
   void AttachScreen(RefreshedScreen* screen) { screen_ = screen; }
 
   void Append(std::string_view bytes);
-  // One print is complete: up to here the bytes may go out on a signal; 64 KiB go out now.
+  // One print is complete: up to here the bytes may go out on a signal. With 64 KiB pending, a
+  // file is given whole blocks of 64 KiB now, anything else all of them.
   void EndPrint();
   // The screen drawn in, then every byte gathered goes out.
   void Flush(FlushPoint point);
@@ -40,6 +41,7 @@ class ConsoleOutput {
 
  private:
   void WritePending();
+  void WriteUpTo(std::size_t end);  // the rest stays pending
 
   int fd_;
   bool terminal_;
