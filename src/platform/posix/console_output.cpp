@@ -73,15 +73,14 @@ void ConsoleOutput::Append(std::string_view bytes) {
 }
 
 void ConsoleOutput::EndPrint() {
-  gCommitted.store(size_, std::memory_order_relaxed);
-  if (size_ < kFlushBytes) return;
-  if (regularFile_ && screen_ == nullptr) {
+  if (size_ >= kFlushBytes && regularFile_ && screen_ == nullptr) {
     // A file takes whole blocks, as writes that begin and end inside a page cost its cache more;
-    // the rest waits for the next block or flush point.
+    // the rest, up to this print's end, waits for the next block or flush point.
     WriteUpTo(size_ - size_ % kFlushBytes);
-  } else {
-    Flush(FlushPoint::kPendingFull);
+    return;
   }
+  gCommitted.store(size_, std::memory_order_relaxed);
+  if (size_ >= kFlushBytes) Flush(FlushPoint::kPendingFull);
 }
 
 void ConsoleOutput::Flush(FlushPoint point) {
@@ -91,7 +90,8 @@ void ConsoleOutput::Flush(FlushPoint point) {
 
 void ConsoleOutput::WritePending() { WriteUpTo(size_); }
 
-// A write to a file holds the signals back until what stays pending is in place again, so that a
+// Writes the bytes before end; those after it are the start of what is pending, up to the end of
+// the last print. A write to a file holds the signals back until they are in place, so that a
 // handler always sends from the end of the last write to the end of the last print.
 void ConsoleOutput::WriteUpTo(std::size_t end) {
   sigset_t held;
@@ -105,7 +105,7 @@ void ConsoleOutput::WriteUpTo(std::size_t end) {
   size_ -= end;
   std::memmove(buffer_.get(), buffer_.get() + end, size_);
   gCommitted.store(size_, std::memory_order_relaxed);
-  gSent.store(sent > end ? sent - end : 0, std::memory_order_relaxed);
+  gSent.store(0, std::memory_order_relaxed);
   gWriting = 0;
   if (regularFile_) pthread_sigmask(SIG_SETMASK, &held, nullptr);
 }
