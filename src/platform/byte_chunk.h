@@ -27,8 +27,6 @@ inline ByteChunk LoadChunk(const void* at) {
 
 inline void StoreChunk(void* at, ByteChunk chunk) { std::memcpy(at, &chunk, sizeof chunk); }
 
-inline ByteChunk ChunkOf(unsigned char byte) { return ByteChunk{} + byte; }
-
 // Bit i of the mask for byte i of flags, by a multiply that sends the low bit of each of eight
 // bytes to its own place in the top byte: the way where the host has no instruction for it.
 inline std::uint32_t GatherFlags(ChunkFlags flags) {
