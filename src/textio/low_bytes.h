@@ -15,13 +15,20 @@ namespace kavronel::textio {
 inline constexpr std::uint64_t kBelowThirtyTwo = 0xE0E0E0E0E0E0E0E0;
 inline constexpr std::uint64_t kBelowSixteen = 0xF0F0F0F0F0F0F0F0;
 
-// Whether one of the eight bytes of word is below the bound its mask gives.
+// The top bit of each of the eight bytes of word that is below the bound its mask gives (and,
+// above the lowest one, perhaps of others).
 template <std::uint64_t kTopBits>
-bool HoldsLowByte(std::uint64_t word) {
+std::uint64_t LowFlags(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   const std::uint64_t top = word & kTopBits;
-  return ((top - kOnes) & ~top & kHighs) != 0;
+  return (top - kOnes) & ~top & kHighs;
+}
+
+// Whether one of the eight bytes of word is below the bound.
+template <std::uint64_t kTopBits>
+bool HoldsLowByte(std::uint64_t word) {
+  return LowFlags<kTopBits>(word) != 0;
 }
 
 // Whether the flagged bytes of a chunk are those below the bound.
@@ -49,7 +56,7 @@ bool HoldsLowBytes(std::string_view bytes) {
     std::uint64_t last;
     std::memcpy(&first, bytes.data(), sizeof first);
     std::memcpy(&last, bytes.data() + size - sizeof last, sizeof last);
-    return HoldsLowByte<kTopBits>(first) || HoldsLowByte<kTopBits>(last);
+    return (LowFlags<kTopBits>(first) | LowFlags<kTopBits>(last)) != 0;
   }
   constexpr auto kTopOfByte = static_cast<unsigned char>(kTopBits);
   bool any = false;
@@ -64,8 +71,6 @@ bool HoldsLowBytes(std::string_view bytes) {
 template <std::uint64_t kTopBits>
 [[gnu::always_inline]] inline bool CopyTellingLow(char* out, std::string_view bytes) {
   using platform::kChunkBytes;
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
   const std::size_t size = bytes.size();
   const char* in = bytes.data();
   if (size >= kChunkBytes) {
@@ -79,27 +84,21 @@ template <std::uint64_t kTopBits>
     platform::StoreChunk(out + size - kChunkBytes, last);
     return platform::MaskOf(low) != 0;
   }
-  std::uint64_t low = 0;
-  std::uint64_t word;
-  if (size >= sizeof word) {
+  if (size >= sizeof(std::uint64_t)) {
     const auto ends = platform::MoveEnds<std::uint64_t>(out, in, size);
-    const std::uint64_t top = ends.first & kTopBits;
-    low = (top - kOnes) & ~top;
-    word = ends.last;
-  } else if (size >= sizeof(std::uint32_t)) {
-    const auto ends = platform::MoveEnds<std::uint32_t>(out, in, size);
-    word = ends.first | static_cast<std::uint64_t>(ends.last) << 32;
-  } else {
-    // Spaces in the bytes not copied: none of them is low.
-    word = kOnes * ' ';
-    for (std::size_t i = 0; i < size; ++i) {
-      out[i] = in[i];
-      word = word << 8 | static_cast<unsigned char>(in[i]);
-    }
+    return (LowFlags<kTopBits>(ends.first) | LowFlags<kTopBits>(ends.last)) != 0;
   }
-  const std::uint64_t top = word & kTopBits;
-  low |= (top - kOnes) & ~top;
-  return (low & kHighs) != 0;
+  if (size >= sizeof(std::uint32_t)) {
+    const auto ends = platform::MoveEnds<std::uint32_t>(out, in, size);
+    return HoldsLowByte<kTopBits>(ends.first | static_cast<std::uint64_t>(ends.last) << 32);
+  }
+  // Spaces in the bytes not copied: none of them is low.
+  std::uint64_t word = 0x2020202020202020;
+  for (std::size_t i = 0; i < size; ++i) {
+    out[i] = in[i];
+    word = word << 8 | static_cast<unsigned char>(in[i]);
+  }
+  return HoldsLowByte<kTopBits>(word);
 }
 
 }  // namespace kavronel::textio

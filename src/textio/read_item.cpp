@@ -60,21 +60,28 @@ class ItemCollector final {
   std::size_t pieceLength_ = 0;
 };
 
-// The unquoted value: the collected bytes less leading spaces and TABs and trailing spaces,
-// or, when a quote comes first after all, what that quote opens.
-void TrimUnquoted(Text& text) {
-  std::string_view bytes = text.View();
+// The unquoted value of collected bytes, as the range of them kept: the bytes less leading spaces
+// and TABs and trailing spaces, or, when a quote comes first after all, what that quote opens.
+// Inline in both its callers, as the usual line's trim it is on every item.
+struct Kept {
+  std::size_t position;
+  std::size_t length;
+};
+[[gnu::always_inline]] inline Kept UnquotedValue(std::string_view bytes) {
   std::size_t first = 0;
   while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t')) ++first;
-  if (first == bytes.size()) {
-    text.Keep(0, 0);
-  } else if (bytes[first] == '"') {
-    std::size_t closing = bytes.find('"', first + 1);
-    std::size_t end = closing == std::string_view::npos ? bytes.size() : closing;
-    text.Keep(first + 1, end - first - 1);
-  } else {
-    text.Keep(first, bytes.find_last_not_of(' ') + 1 - first);
+  if (first == bytes.size()) return {0, 0};
+  if (bytes[first] == '"') {
+    const std::size_t closing = bytes.find('"', first + 1);
+    const std::size_t end = closing == std::string_view::npos ? bytes.size() : closing;
+    return {first + 1, end - first - 1};
   }
+  return {first, bytes.find_last_not_of(' ') + 1 - first};
+}
+
+void TrimUnquoted(Text& text) {
+  const Kept kept = UnquotedValue(text.View());
+  text.Keep(kept.position, kept.length);
 }
 
 // The bytes that each need a look of their own inside an item: any other byte joins it as it is.
@@ -153,16 +160,8 @@ bool TextFiles::TakeBufferedLine(FileRecord& record, Text& target) {
   const std::string_view line(reinterpret_cast<const char*>(first),
                               static_cast<std::size_t>(stop - first));
   record.position = static_cast<int>(stop + 2 - record.buffer.data());
-  std::size_t lead = 0;
-  while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
-  if (lead == line.size()) {
-    target.AssignKept(line, 0, 0);
-  } else if (line[lead] == kQuote) {
-    target.Assign(line);
-    TrimUnquoted(target);
-  } else {
-    target.AssignKept(line, lead, line.find_last_not_of(' ') + 1 - lead);
-  }
+  const Kept kept = UnquotedValue(line);
+  target.AssignKept(line, kept.position, kept.length);
   return true;
 }
 

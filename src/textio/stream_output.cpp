@@ -10,14 +10,6 @@ namespace {
 // The bytes that move the column other than by one: TAB, LF, VT, FF and CR, codes 9 to 13.
 constexpr auto kMovesColumn = [](char byte) { return static_cast<unsigned char>(byte) - 9u < 5u; };
 
-// Whether no byte is below 16: then none of them moves the column otherwise.
-bool AllAtLeastSixteen(std::string_view bytes) {
-  for (char byte : bytes) {
-    if (static_cast<unsigned char>(byte) < 16) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void StreamOutput::Put(std::string_view bytes) {
@@ -36,7 +28,8 @@ void StreamOutput::WriteEach(std::string_view bytes) {
       WriteEach(bytes.substr(0, kMaxTextLength));
     }
   }
-  if (AllAtLeastSixteen(bytes)) {
+  // No byte below 16: then none of them moves the column otherwise.
+  if (!HoldsLowBytes<kBelowSixteen>(bytes)) {
     Put(bytes);
     column_ = static_cast<std::uint8_t>(column_ + bytes.size());
     return;
