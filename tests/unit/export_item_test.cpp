@@ -38,7 +38,7 @@ TEST(CountWords, GivesTheThirdWordWithTheSpacesBeforeIt) {
       {" 1 0 Name (0)", ' ', " Name"},     // a space after the last item's space starts no word
       {" 1 0 Name (0)", 'x', " 0"},        // after a letter it ends a word
       {"1 0", 'x', ""},                    // no third word
-      {"12345678 1234567 12345678 x", 'x', " 12345678"},  // words across eight-byte steps
+      {"12345678 1234567 12345678 x", 'x', " 12345678"},  // words across the search's steps
       {"", 'x', ""},
   };
   for (const Case& c : cases) {
