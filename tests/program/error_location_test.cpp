@@ -1,8 +1,9 @@
-// Errors 5 and 14 met at different points of the conversion: each keeps its message and the
-// position of the call site it arose in, whatever the services do inside (the positions are those
-// the conversion gave before its services took runs of bytes and texts kept blocks of their own).
+// Failures met at different points of the conversion: each keeps its message and the position of
+// the call site it arose in, whatever the services do inside (the positions are those the
+// conversion gave before its services took runs of bytes and texts kept blocks of their own).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,19 @@ std::string Export(std::size_t nameLength) {
   return "2 1 " + std::string(nameLength, 'N') + " (2)";
 }
 
-TEST(ErrorLocation, ErrorsFiveAndFourteenKeepTheirCallSites) {
+TEST(ErrorLocation, EachFailureKeepsItsCallSite) {
   constexpr const char* kIllegal = "Illegal function call";
   constexpr const char* kSpace = "Out of string space";
+  constexpr const char* kPastEnd = "Input past end of file";
+  constexpr const char* kDiskFull = "Disk full";
   struct Case {
     const char* where;
-    std::string listing;
+    std::optional<std::string> listing;  // none: the drive has no Temp directory
     const char* text;
     const char* position;
+    std::optional<long> fileSizeLimit = std::nullopt;
   };
+  const std::string header = "ordinal hint name";
   // With item 2 of 12,000 characters its four texts hold about 48,000 bytes of the 60,416; an
   // export's texts then meet the end of the space at the read, the append of the name, the trim
   // or the join, by their lengths.
@@ -53,6 +58,7 @@ TEST(ErrorLocation, ErrorsFiveAndFourteenKeepTheirCallSites) {
       {"item 2 too short for the module name", Listing("T", "Exports from XYZ", {}), kIllegal,
        "1D8F"},
       {"the module name", Listing("T", LibraryLine(20000), {}), kSpace, "1D8F"},
+      {"the module path", Listing("T", LibraryLine(31000), {}), kSpace, "1C0F"},
       {"the library path", Listing("T", LibraryLine(30000), {}), kSpace, "1C8B"},
       {"the attribute line", Listing("T", LibraryLine(14000), {"1 0 A (1)"}), kSpace, "250F"},
       {"reading an export", Listing("T", big, {Export(13000)}), kSpace, "2E0D"},
@@ -61,12 +67,28 @@ TEST(ErrorLocation, ErrorsFiveAndFourteenKeepTheirCallSites) {
       {"joining the declaration", Listing("T", big, {"1 0 A (1)", Export(6000)}), kSpace, "320F"},
       {"an export too long to read", Listing("T", LibraryLine(40), {"1 0 A (1)", Export(33000)}),
        kIllegal, "2E0D"},
+      // What the drive and the listing lack.
+      {"the listing's open", std::nullopt, "Path not found", "1A11"},
+      {"item 2 missing", DosLines({"T"}), kPastEnd, "1B0D"},
+      {"no header", DosLines({"T", LibraryLine(40), "x"}), kPastEnd, "1F8F"},
+      {"nothing after the header", DosLines({"T", LibraryLine(40), header}), kPastEnd, "208D"},
+      {"the module's directory missing", Listing("T", "Exports from C:\\NONE\\BIGLIB.DLL", {}),
+       "Path not found", "2392"},
+      // The module's blocks meet a file-size limit: item 2 of 1,200 characters makes the attribute
+      // line and the declaration each longer than 1,024 bytes; a small module's one block is
+      // written at the close.
+      {"writing the attribute line", Listing("T", LibraryLine(1200), {"1 0 A (1)"}), kDiskFull,
+       "2590", 1024},
+      {"writing a declaration", Listing("T", LibraryLine(1200), {"1 0 A (1)"}), kDiskFull, "3290",
+       2048},
+      {"closing the module", Listing("T", LibraryLine(40), {"1 0 A (1)"}), kDiskFull, "290F", 0},
   };
   for (const Case& c : cases) {
     TempDrive drive('C');
-    drive.Put(kListingPath, c.listing);
+    if (c.listing) drive.Put(kListingPath, *c.listing);
     drive.Put("OUT/keep", "");
-    const RunResult result = RunKavronel({drive.Root(), {}, std::nullopt});
+    // To a pipe, which the file-size limit does not reach.
+    const RunResult result = RunKavronel({drive.Root(), {}, c.fileSizeLimit, OutputTo::kPipe});
     EXPECT_EQ(result.exitStatus, 255) << c.where;
     const std::vector<Report> reports = ReportsIn(result.output);
     ASSERT_EQ(reports.size(), 1u) << c.where << ": " << result.output.substr(0, 200);
