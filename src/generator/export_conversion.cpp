@@ -20,14 +20,14 @@ constexpr std::string_view kQuote = "\"";
 
 // Counts the words of the item and gathers the third one, with the run of spaces before it; the
 // cells carry over from the item scanned before. The word is one run of the item, appended in one
-// call. The call sites of the conversion keep their places: they name the place of a failure.
+// call.
 void ScanExportItem(Services& s, ConversionVariables& v) {
   const std::string_view item = v.lineText.View();
   if (!item.empty()) {
     const std::string_view name = CountWords(item, v.currentChar.Byte(), v.fieldCount, kNameWord);
     v.previousChar.Store(item.size() > 1 ? item.substr(item.size() - 2, 1) : v.currentChar.View());
     v.currentChar.Store(item.substr(item.size() - 1));
-    if (v.fieldCount >= kNameWord) s.Append(v.collectedText, name);
+    if (v.fieldCount >= kNameWord) s.Append(v.collectedText, name, kCallSites.appendName);
   }
 }
 
@@ -48,39 +48,43 @@ void ExportConversion::Enter() {
   Services& s = services_;
   ConversionVariables& v = variables_;
 
-  s.ClearScreen();
-  s.OpenForInput(kListingPath, kListing);
-  s.ReadItem(kListing, v.scratch);
-  s.ReadItem(kListing, v.lineText);
+  s.ClearScreen(kCallSites.clearScreen);
+  s.OpenForInput(kListingPath, kListing, kCallSites.openListing);
+  s.ReadItem(kListing, v.scratch, kCallSites.readItem1);
+  s.ReadItem(kListing, v.lineText, kCallSites.readItem2);
 
-  s.AssignFrom(v.modulePath, v.lineText, kPathStart);
-  s.Assign(v.libraryPath, v.modulePath);
-  s.Overwrite(v.modulePath, static_cast<long>(v.modulePath.Length()) - 2, kModuleExtension);
-  s.AssignLeft(v.moduleName, v.modulePath,
-               static_cast<long>(v.modulePath.Length()) - kExtensionCut);
+  s.AssignFrom(v.modulePath, v.lineText, kPathStart, kCallSites.modulePath);
+  s.Assign(v.libraryPath, v.modulePath, kCallSites.libraryPath);
+  s.Overwrite(v.modulePath, static_cast<long>(v.modulePath.Length()) - 2, kModuleExtension,
+              kCallSites.moduleExtension);
+  s.AssignLeft(v.moduleName, v.modulePath, static_cast<long>(v.modulePath.Length()) - kExtensionCut,
+               kCallSites.moduleName);
 
   do {
-    s.ReadItem(kListing, v.scratch);
-  } while (!s.Contains(v.scratch, kHeaderWord));
-  s.ReadItem(kListing, v.scratch);
+    s.ReadItem(kListing, v.scratch, kCallSites.readToHeader);
+  } while (!s.Contains(v.scratch, kHeaderWord, kCallSites.findHeader));
+  s.ReadItem(kListing, v.scratch, kCallSites.readAfterHeader);
 
-  s.PrintItem(Channel::Console(), v.modulePath.View(), Separator::kJoined);
-  s.PrintItem(Channel::Console(), " = ", Separator::kJoined);
-  s.PrintItem(Channel::Console(), v.moduleName.View(), Separator::kEndOfLine);
+  s.PrintItem(Channel::Console(), v.modulePath.View(), Separator::kJoined,
+              kCallSites.showModulePath);
+  s.PrintItem(Channel::Console(), " = ", Separator::kJoined, kCallSites.showEquals);
+  s.PrintItem(Channel::Console(), v.moduleName.View(), Separator::kEndOfLine,
+              kCallSites.showModuleName);
 
-  s.OpenForOutput(v.modulePath.View(), kModule);
+  s.OpenForOutput(v.modulePath.View(), kModule, kCallSites.openModule);
   {
-    const textio::JoinedText attribute =
-        s.Join({"Attribute VB_Name = ", kQuote, v.moduleName.View(), kQuote});
-    s.PrintItem(Channel::File(kModule), attribute, Separator::kEndOfLine);
+    const textio::JoinedText attribute = s.Join(
+        {"Attribute VB_Name = ", kQuote, v.moduleName.View(), kQuote}, kCallSites.joinAttribute);
+    s.PrintItem(Channel::File(kModule), attribute, Separator::kEndOfLine,
+                kCallSites.writeAttribute);
   }
 
   do {
     ExportPass();
   } while (!v.lineText.Empty());
 
-  s.CloseFiles({kListing, kModule});
-  s.EndProgram();
+  s.CloseFiles({kListing, kModule}, kCallSites.closeFiles);
+  s.EndProgram(kCallSites.endProgram);
 }
 
 void ExportConversion::ExportPass() {
@@ -89,19 +93,21 @@ void ExportConversion::ExportPass() {
 
   v.fieldCount = 1;
   v.collectedText.Clear();
-  s.ReadItem(kListing, v.lineText);
+  s.ReadItem(kListing, v.lineText, kCallSites.readExport);
   if (v.lineText.Empty()) return;
 
   ScanExportItem(s, v);
-  s.AssignTrimmed(v.lineText, v.collectedText);
+  s.AssignTrimmed(v.lineText, v.collectedText, kCallSites.trimName);
 
   {
     const textio::JoinedText declaration =
-        s.Join({"Declare Sub ", v.lineText.View(), " Lib ", kQuote, v.libraryPath.View(), kQuote});
-    s.PrintItem(Channel::File(kModule), declaration, Separator::kJoined);
+        s.Join({"Declare Sub ", v.lineText.View(), " Lib ", kQuote, v.libraryPath.View(), kQuote},
+               kCallSites.joinDeclaration);
+    s.PrintItem(Channel::File(kModule), declaration, Separator::kJoined,
+                kCallSites.writeDeclaration);
   }
-  s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine);
-  s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone);
+  s.PrintItem(Channel::File(kModule), " (ByVal X)", Separator::kEndOfLine, kCallSites.writeByVal);
+  s.PrintItem(Channel::Console(), v.lineText.View(), Separator::kNextZone, kCallSites.showName);
 }
 
 }  // namespace kavronel::generator

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <source_location>
 #include <string_view>
 
 #include "generator/call_site.h"
@@ -30,60 +29,50 @@ class Services final {
   textio::StringSpace& Space() { return space_; }
 
   // Screen and printing.
-  void ClearScreen(CallSite site = std::source_location::current());
+  void ClearScreen(CallSite site);
   void PrintItem(textio::Channel channel, std::string_view text, textio::Separator separator,
-                 CallSite site = std::source_location::current()) {
+                 CallSite site) {
     Enter(site);
     printer_.PrintItem(channel, text, separator);
   }
   void PrintItem(textio::Channel channel, const textio::JoinedText& text,
-                 textio::Separator separator, CallSite site = std::source_location::current()) {
+                 textio::Separator separator, CallSite site) {
     Enter(site);
     printer_.PrintItem(channel, text, separator);
   }
 
   // Files.
-  void OpenForInput(std::string_view name, int number,
-                    CallSite site = std::source_location::current());
-  void OpenForOutput(std::string_view name, int number,
-                     CallSite site = std::source_location::current());
-  void ReadItem(int number, textio::Text& target, CallSite site = std::source_location::current()) {
+  void OpenForInput(std::string_view name, int number, CallSite site);
+  void OpenForOutput(std::string_view name, int number, CallSite site);
+  void ReadItem(int number, textio::Text& target, CallSite site) {
     Enter(site);
     files_.ReadItem(number, target);
   }
-  void CloseFiles(std::initializer_list<int> numbers,
-                  CallSite site = std::source_location::current());
+  void CloseFiles(std::initializer_list<int> numbers, CallSite site);
 
   // Texts; see textio/text_operations.h.
   void AssignFrom(textio::Text& target, const textio::Text& source, std::size_t start,
-                  CallSite site = std::source_location::current());
-  void AssignLeft(textio::Text& target, const textio::Text& source, long count,
-                  CallSite site = std::source_location::current());
-  void Overwrite(textio::Text& target, long start, std::string_view bytes,
-                 CallSite site = std::source_location::current());
-  void Assign(textio::Text& target, const textio::Text& source,
-              CallSite site = std::source_location::current());
-  void AssignTrimmed(textio::Text& target, const textio::Text& source,
-                     CallSite site = std::source_location::current()) {
+                  CallSite site);
+  void AssignLeft(textio::Text& target, const textio::Text& source, long count, CallSite site);
+  void Overwrite(textio::Text& target, long start, std::string_view bytes, CallSite site);
+  void Assign(textio::Text& target, const textio::Text& source, CallSite site);
+  void AssignTrimmed(textio::Text& target, const textio::Text& source, CallSite site) {
     Enter(site);
     textio::AssignTrimmed(target, source);
   }
-  void Append(textio::Text& target, std::string_view bytes,
-              CallSite site = std::source_location::current()) {
+  void Append(textio::Text& target, std::string_view bytes, CallSite site) {
     Enter(site);
     textio::AppendBytes(target, bytes);
   }
   template <std::size_t kParts>
-  textio::JoinedText Join(const std::string_view (&parts)[kParts],
-                          CallSite site = std::source_location::current()) {
+  textio::JoinedText Join(const std::string_view (&parts)[kParts], CallSite site) {
     Enter(site);
     return textio::JoinedText(space_, parts);
   }
-  bool Contains(const textio::Text& text, std::string_view pattern,
-                CallSite site = std::source_location::current());
+  bool Contains(const textio::Text& text, std::string_view pattern, CallSite site);
 
   // The normal end; never returns.
-  [[noreturn]] void EndProgram(CallSite site = std::source_location::current());
+  [[noreturn]] void EndProgram(CallSite site);
 
  private:
   void Enter(CallSite site) { calls_.Enter(site.Position()); }

@@ -17,6 +17,8 @@ namespace {
 
 using support::ErrorOf;
 
+constexpr CallSite kAny = kCallSites.modulePath;  // where the site does not matter
+
 class ServicesTest : public ::testing::Test {
  protected:
   support::FakeDos dos_;
@@ -29,41 +31,42 @@ class ServicesTest : public ::testing::Test {
 };
 
 TEST_F(ServicesTest, CutsAndOverwrites) {
-  services_.AssignFrom(target_, text_, 3);
+  services_.AssignFrom(target_, text_, 3, kAny);
   EXPECT_EQ(target_.View(), "CDEF");
-  services_.AssignFrom(target_, text_, 7);
+  services_.AssignFrom(target_, text_, 7, kAny);
   EXPECT_EQ(target_.View(), "");
-  services_.AssignLeft(target_, text_, 0);
+  services_.AssignLeft(target_, text_, 0, kAny);
   EXPECT_EQ(target_.View(), "");
-  services_.Overwrite(text_, 5, "BAS");
+  services_.Overwrite(text_, 5, "BAS", kAny);
   EXPECT_EQ(text_.View(), "ABCDBA");
-  EXPECT_EQ(ErrorOf([&] { services_.Overwrite(text_, 0, "BAS"); }), textio::kIllegalFunctionCall);
-  EXPECT_EQ(ErrorOf([&] { services_.AssignLeft(target_, text_, -1); }),
+  EXPECT_EQ(ErrorOf([&] { services_.Overwrite(text_, 0, "BAS", kAny); }),
+            textio::kIllegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { services_.AssignLeft(target_, text_, -1, kAny); }),
             textio::kIllegalFunctionCall);
 }
 
 TEST_F(ServicesTest, TrimsSpacesOnly) {
   textio::Text source(frame_.space(), "  \tName\t  ");
-  services_.AssignTrimmed(target_, source);
+  services_.AssignTrimmed(target_, source, kAny);
   EXPECT_EQ(target_.View(), "\tName\t");
-  services_.AssignTrimmed(target_, textio::Text(frame_.space(), "   "));
+  services_.AssignTrimmed(target_, textio::Text(frame_.space(), "   "), kAny);
   EXPECT_EQ(target_.View(), "");
 }
 
 TEST_F(ServicesTest, JoinPastTheLongestTextIsError5) {
   const std::string longest(textio::kMaxTextLength, 'x');
-  EXPECT_EQ(services_.Join({longest}).Length(), textio::kMaxTextLength);
-  EXPECT_EQ(ErrorOf([&] { services_.Join({longest, "y"}); }), textio::kIllegalFunctionCall);
+  EXPECT_EQ(services_.Join({longest}, kAny).Length(), textio::kMaxTextLength);
+  EXPECT_EQ(ErrorOf([&] { services_.Join({longest, "y"}, kAny); }), textio::kIllegalFunctionCall);
 }
 
-TEST(CallSitePosition, DiffersBetweenSitesAndLines) {
-  constexpr auto Here = [](CallSite site = std::source_location::current()) {
-    return site.Position();
-  };
-  const std::uint16_t first = Here(), second = Here();
-  const std::uint16_t next = Here();
-  EXPECT_NE(first, second);
-  EXPECT_NE(first, next);
+// A failure inside a service is reported at the site of the call that led to it, and the next
+// call moves the position on before its service starts.
+TEST_F(ServicesTest, EachCallNotesItsSiteBeforeItsService) {
+  services_.Assign(target_, text_, kCallSites.libraryPath);
+  EXPECT_EQ(frame_.state().serviceCall, 0x1C8B);
+  EXPECT_EQ(ErrorOf([&] { services_.Overwrite(text_, 0, "BAS", kCallSites.moduleExtension); }),
+            textio::kIllegalFunctionCall);
+  EXPECT_EQ(frame_.state().serviceCall, 0x1D0E);
 }
 
 }  // namespace
