@@ -1,6 +1,7 @@
 // Failures met at different points of the conversion: each keeps its message and the position of
 // the call site it arose in, whatever the services do inside (the positions are those the
-// conversion gave before its services took runs of bytes and texts kept blocks of their own).
+// conversion gave before its services took runs of bytes and texts kept blocks of their own) and
+// wherever the call stands in the source.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -83,17 +84,24 @@ TEST(ErrorLocation, EachFailureKeepsItsCallSite) {
        2048},
       {"closing the module", Listing("T", LibraryLine(40), {"1 0 A (1)"}), kDiskFull, "290F", 0},
   };
-  for (const Case& c : cases) {
-    TempDrive drive('C');
-    if (c.listing) drive.Put(kListingPath, *c.listing);
-    drive.Put("OUT/keep", "");
-    // To a pipe, which the file-size limit does not reach.
-    const RunResult result = RunKavronel({drive.Root(), {}, c.fileSizeLimit, OutputTo::kPipe});
-    EXPECT_EQ(result.exitStatus, 255) << c.where;
-    const std::vector<Report> reports = ReportsIn(result.output);
-    ASSERT_EQ(reports.size(), 1u) << c.where << ": " << result.output.substr(0, 200);
-    EXPECT_EQ(reports[0].text, c.text) << c.where;
-    EXPECT_EQ(reports[0].position, c.position) << c.where;
+  // The program, and the program built from its conversion moved down a few lines.
+  const std::vector<std::string> programs[] = {{}, {KAVRONEL_SHIFTED_BINARY}};
+  for (const std::vector<std::string>& command : programs) {
+    SCOPED_TRACE(command.empty() ? "kavronel" : command[0]);
+    for (const Case& c : cases) {
+      TempDrive drive('C');
+      if (c.listing) drive.Put(kListingPath, *c.listing);
+      drive.Put("OUT/keep", "");
+      // To a pipe, which the file-size limit does not reach.
+      RunOptions options{drive.Root(), {}, c.fileSizeLimit, OutputTo::kPipe};
+      options.command = command;
+      const RunResult result = RunKavronel(options);
+      EXPECT_EQ(result.exitStatus, 255) << c.where;
+      const std::vector<Report> reports = ReportsIn(result.output);
+      ASSERT_EQ(reports.size(), 1u) << c.where << ": " << result.output.substr(0, 200);
+      EXPECT_EQ(reports[0].text, c.text) << c.where;
+      EXPECT_EQ(reports[0].position, c.position) << c.where;
+    }
   }
 }
 
