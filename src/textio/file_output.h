@@ -14,15 +14,15 @@
 
 namespace kavronel::textio {
 
-class FileOutput final : public Output {
+class FileOutput final {
  public:
   FileOutput(TextFiles& files, FileRecord& record) : files_(files), record_(record) {}
 
-  int Width() const override { return record_.printWidth; }
-  int Column() const override { return record_.printColumn; }
+  int Width() const { return record_.printWidth; }
+  int Column() const { return record_.printColumn; }
   // Appends to the buffer, writing it out whenever it fills; a rest of a whole buffer or more
   // right after that goes to the file in one write. A failed write may free the record.
-  void Write(std::string_view bytes) override {
+  void Write(std::string_view bytes) {
     // The usual print, inline: a disk file's buffer keeps room after the bytes, none of which
     // moves the column otherwise than by one.
     if (!record_.characterDevice &&
@@ -59,7 +59,7 @@ class FileOutput final : public Output {
     }
     for (std::string_view part : parts) Write(part);
   }
-  void EndLine() override {
+  void EndLine() {
     // The usual case, inline: room for both bytes in a disk file's buffer; CR LF leaves the
     // column at 0.
     if (!record_.characterDevice && record_.bufferSize - record_.position >= 2) {

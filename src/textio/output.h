@@ -2,6 +2,7 @@
 // of print zones and lines is worked out on top of it, the same for all three.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 
@@ -13,15 +14,14 @@ inline constexpr std::uint8_t kNoWidthLimit = 255;
 // A TAB moves the print column on to the next multiple of this.
 inline constexpr int kTabStop = 8;
 
-class Output {
- public:
-  virtual int Width() const = 0;   // the line width W, or kNoWidthLimit
-  virtual int Column() const = 0;  // the print column p
-  virtual void Write(std::string_view bytes) = 0;
-  virtual void EndLine() = 0;  // its line end; the print column becomes 0
-
- protected:
-  ~Output() = default;
+// What each of the three gives the layout, which takes the kind as a template parameter so that
+// every call is direct.
+template <class Kind>
+concept Output = requires(Kind& output, const Kind& shown, std::string_view bytes) {
+  { shown.Width() } -> std::convertible_to<int>;   // the line width W, or kNoWidthLimit
+  { shown.Column() } -> std::convertible_to<int>;  // the print column p
+  output.Write(bytes);
+  output.EndLine();  // its line end; the print column becomes 0
 };
 
 }  // namespace kavronel::textio

@@ -14,7 +14,7 @@ constexpr int kStreamTerminalWidth = 80;
 // Whether length columns fit on the rest of the line; when they do not and the line holds
 // anything, a line end is written. Templates on the kind of output, so that its width, column
 // and writes are direct calls.
-template <class Kind>
+template <Output Kind>
 bool FitTest(Kind& output, std::size_t length) {
   int width = output.Width();
   if (width == kNoWidthLimit) return true;
@@ -31,12 +31,12 @@ bool FitTest(Kind& output, std::size_t length) {
 std::size_t LengthOf(std::string_view text) { return text.size(); }
 std::size_t LengthOf(const JoinedText& text) { return text.Length(); }
 
-template <class Kind>
+template <Output Kind>
 void WriteText(Kind& output, std::string_view text) {
   output.Write(text);
 }
 // A join, its parts one after another.
-template <class Kind>
+template <Output Kind>
 void WriteText(Kind& output, const JoinedText& text) {
   if constexpr (requires { output.WriteJoined(text.Parts(), text.Length()); }) {
     output.WriteJoined(text.Parts(), text.Length());
@@ -47,7 +47,7 @@ void WriteText(Kind& output, const JoinedText& text) {
 
 // The text whole, after a line end when it does not fit on the rest of the line, then the
 // separator.
-template <class Kind, class Printed>
+template <Output Kind, class Printed>
 void LayOut(Kind& output, const Printed& text, Separator separator) {
   FitTest(output, LengthOf(text));
   WriteText(output, text);

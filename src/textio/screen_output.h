@@ -9,18 +9,18 @@
 
 namespace kavronel::textio {
 
-class ScreenOutput final : public Output {
+class ScreenOutput final {
  public:
   explicit ScreenOutput(platform::Video& video) : video_(video) {}
 
   // The console set-up: W, R and the print position from the screen.
   void SetUp();
 
-  int Width() const override { return width_; }
-  int Column() const override { return column_; }
+  int Width() const { return width_; }
+  int Column() const { return column_; }
   // The bytes as printed text: control codes act, every other byte is a character.
-  void Write(std::string_view bytes) override;
-  void EndLine() override { NewLine(); }
+  void Write(std::string_view bytes);
+  void EndLine() { NewLine(); }
 
   // Every screen operation starts here: the first one switches the cursor off.
   void Use();

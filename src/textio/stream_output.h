@@ -15,7 +15,7 @@
 
 namespace kavronel::textio {
 
-class StreamOutput final : public Output {
+class StreamOutput final {
  public:
   explicit StreamOutput(platform::Console& console)
       : console_(console), pending_(new char[kPendingRoom]) {}
@@ -24,9 +24,9 @@ class StreamOutput final : public Output {
   // Standard output is a terminal: the bytes go to it as text that cannot control it.
   void ShowAsTerminalText() { terminalText_ = true; }
 
-  int Width() const override { return width_; }
-  int Column() const override { return column_; }
-  void Write(std::string_view bytes) override {
+  int Width() const { return width_; }
+  int Column() const { return column_; }
+  void Write(std::string_view bytes) {
     // The usual print, inline: room to spare, copied and checked in one pass.
     if (2 * bytes.size() + 4 <= kPendingRoom - size_ &&
         !CopyTellingLow<kBelowSixteen>(pending_.get() + size_, bytes)) {
@@ -36,7 +36,7 @@ class StreamOutput final : public Output {
     }
     WriteEach(bytes);
   }
-  void EndLine() override;
+  void EndLine();
   // count spaces, at most a zone's: sixteen are copied at once, the count kept.
   void WriteSpaces(std::size_t count) {
     static constexpr char kSpaces[] = "                ";
