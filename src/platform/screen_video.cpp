@@ -54,7 +54,6 @@ void ScreenVideo::SetCursor(ScreenPosition position) {
   const ScreenPosition cursor{std::clamp(position.row, 1, Rows()),
                               std::clamp(position.column, 0, Columns() - 1)};
   grid_.SetCursor(cursor);
-  host_.NoteCursor(cursor);
   if (taken_) Changed();
 }
 
@@ -94,6 +93,8 @@ void ScreenVideo::BringUpToDate() {
     grid_.ForgetShown();
     grid_.Refresh(painter_);
   }
+  // A signal or a closed window hands the display back as it shows this refresh.
+  host_.NoteCursor(grid_.Cursor());
   printedSinceRefresh_ = 0;
 }
 

@@ -30,7 +30,8 @@ class ScreenHost {
   virtual ScreenPainter& Painter() = 0;
   // The screen's first use: the display made ready to be drawn on, its cursor hidden.
   virtual void Take() = 0;
-  // Where the cursor is to be shown again, should a signal or a closed window end the run.
+  // Where the display's cursor is, to be shown there again should a signal or a closed window
+  // end the run: at the take, then at each refresh.
   virtual void NoteCursor(ScreenPosition cursor) = 0;
   // True once when what the display shows is no longer known (the shell had the terminal during
   // a stop, the console refused a call): the whole grid is drawn again.

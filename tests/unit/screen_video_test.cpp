@@ -1,6 +1,7 @@
 // The screen's order of work on either host, against a display that writes down what it is asked:
 // taken at the first drawing, brought up to date only at flush points and every 64 KiB printed,
-// drawn whole when it lost what it showed, handed back after the last drawing.
+// drawn whole when it lost what it showed, handed back after the last drawing; a signal would
+// hand it back with the cursor where the last refresh left it.
 #include "platform/screen_video.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ TEST(ScreenVideo, TakesTheDisplayAtTheFirstDrawingAndHandsItBackAfterTheLast) {
     EXPECT_EQ(video.Cursor(), (ScreenPosition{5, 0})) << "where the display's cursor was found";
     video.SetCursor({9, 30});
     video.Flush();
-    EXPECT_EQ(display.Said(), (Events{"note 5,19"})) << "noted, clamped, nothing taken";
+    EXPECT_EQ(video.Cursor(), (ScreenPosition{5, 19}));
+    EXPECT_EQ(display.Said(), Events{}) << "nothing taken before the first drawing";
 
     video.Put(1, 0, "AB");
     video.Put(1, 5, "C");
@@ -81,8 +83,8 @@ TEST(ScreenVideo, TakesTheDisplayAtTheFirstDrawingAndHandsItBackAfterTheLast) {
     video.Flush();
     EXPECT_EQ(display.Said(), (Events{"attach", "take", "note 5,19"})) << "drawn only at a flush";
     display.Flush(FlushPoint::kWaitForInput);
-    EXPECT_EQ(display.Said(),
-              (Events{"flush", "draw 1,0 AB   C", "bell", "cursor 5,19 hidden", "refreshed"}));
+    EXPECT_EQ(display.Said(), (Events{"flush", "draw 1,0 AB   C", "bell", "cursor 5,19 hidden",
+                                      "note 5,19", "refreshed"}));
 
     // Every 64 KiB printed the display is brought up to date on the way.
     const std::string line(20, 'x');
@@ -97,7 +99,7 @@ TEST(ScreenVideo, TakesTheDisplayAtTheFirstDrawingAndHandsItBackAfterTheLast) {
 
     video.SetCursor({4, 2});
     video.Release();
-    EXPECT_EQ(display.Said(), (Events{"note 4,2", "cursor 4,2 shown", "detach", "hand back 4,2",
+    EXPECT_EQ(display.Said(), (Events{"cursor 4,2 shown", "note 4,2", "detach", "hand back 4,2",
                                       "flush", "released"}));
     video.Release();
   }
@@ -116,14 +118,14 @@ TEST(ScreenVideo, ADisplayThatLostWhatItShowedIsDrawnWhole) {
     display.lost = {true};  // since the last refresh: a stop, the shell had the terminal
     display.Flush(FlushPoint::kEnd);
     EXPECT_EQ(display.Said(), (Events{"flush", "clear", "draw 1,0 AB", "draw 2,0 CD",
-                                      "cursor 5,0 hidden", "refreshed"}));
+                                      "cursor 5,0 hidden", "note 5,0", "refreshed"}));
 
     video.Put(3, 0, "EF");
     display.lost = {false, true};  // during the refresh: a call the console refused
     display.Flush(FlushPoint::kEnd);
     EXPECT_EQ(display.Said(),
               (Events{"flush", "draw 3,0 EF", "cursor 5,0 hidden", "clear", "draw 1,0 AB",
-                      "draw 2,0 CD", "draw 3,0 EF", "cursor 5,0 hidden", "refreshed"}));
+                      "draw 2,0 CD", "draw 3,0 EF", "cursor 5,0 hidden", "note 5,0", "refreshed"}));
   }
   EXPECT_EQ(display.Said(), (Events{"released", "detach"}))
       << "gone without a hand-back: nothing left for a signal to hand back";
