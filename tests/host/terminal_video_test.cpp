@@ -155,8 +155,9 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.Print("abc", Separator::kNextZone);
   EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
   run.Show();
+  run.Print("def", Separator::kNextZone);  // in the grid only, no refresh since
   // As the handler does: what was printed goes out, then the terminal is handed back as it shows
-  // the last refresh.
+  // the last refresh, the cursor where that refresh left it.
   ConsoleOutput::FlushForSignal();
   RestoreTerminalAfterSignal();
   run.screen.Feed(run.pty.Drain());
