@@ -21,8 +21,6 @@ enum class FlushPoint {
   kWaitForInput,
   // The run ends: normally, by a failure, or by a signal that it can catch.
   kEnd,
-  // A job-control stop; what the user sees while the program stands still is up to date.
-  kStop,
   // The screen has had 64 KiB of printed text since it was last brought up to date, so a long run
   // still scrolls visibly.
   kScreenRefresh,
@@ -35,10 +33,21 @@ inline constexpr std::size_t kFlushBytes = 64 * 1024;
 // screen, whose grid the terminal or console is then made to show.
 class RefreshedScreen {
  public:
-  virtual void Refresh(FlushPoint point) = 0;
+  virtual void Refresh() = 0;
 
  protected:
   ~RefreshedScreen() = default;
+};
+
+// What the screen needs of a host's gathered output: to be refreshed at each of its flush points,
+// and to call one.
+class GatheredOutput {
+ public:
+  virtual void AttachScreen(RefreshedScreen* screen) = 0;  // none: no screen to refresh
+  virtual void Flush(FlushPoint point) = 0;
+
+ protected:
+  ~GatheredOutput() = default;
 };
 
 }  // namespace kavronel::platform

@@ -12,7 +12,8 @@
 
 #include "platform/cp437.h"
 #include "platform/posix/console_output.h"
-#include "platform/posix/terminal_video.h"
+#include "platform/posix/terminal_screen.h"
+#include "platform/screen_video.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/sized_pty.h"
@@ -71,7 +72,8 @@ Outcome PrintLongRun(int columns, int rows, bool everyChange) {
   Outcome outcome;
   {
     ConsoleOutput output(pty.Terminal());
-    TerminalVideo video(output, -1);
+    TerminalScreen terminal(output, -1);
+    ScreenVideo video(output, terminal);
     if (everyChange) video.RefreshEveryChange();
     support::FakeConsole console;
     support::FakeDos dos;

@@ -1,7 +1,5 @@
 // The screen on a real pseudo-terminal, read back through a terminal emulator: what the terminal
 // shows must be what the program's own grid holds.
-#include "platform/posix/terminal_video.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +11,8 @@
 
 #include "platform/cp437.h"
 #include "platform/posix/terminal_restore.h"
+#include "platform/posix/terminal_screen.h"
+#include "platform/screen_video.h"
 #include "support/printer_rig.h"
 #include "support/sized_pty.h"
 #include "support/vterm_screen.h"
@@ -80,8 +80,9 @@ struct TerminalRun {
   Pty pty;
   support::VtermScreen screen;
   ConsoleOutput output{pty.Terminal()};
-  support::PrinterRig<TerminalVideo> rig{output, pty.Terminal()};
-  TerminalVideo& video = rig.video;
+  TerminalScreen terminal{output, pty.Terminal()};
+  support::PrinterRig<ScreenVideo> rig{output, terminal};
+  ScreenVideo& video = rig.video;
 };
 
 TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
@@ -154,8 +155,9 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.Print("abc", Separator::kNextZone);
   EXPECT_EQ(run.pty.LocalModes() & ECHO, 0u);
   run.Show();
+  run.Print("def", Separator::kNextZone);  // in the grid only, no refresh since
   // As the handler does: what was printed goes out, then the terminal is handed back as it shows
-  // the last refresh.
+  // the last refresh, the cursor where that refresh left it.
   ConsoleOutput::FlushForSignal();
   RestoreTerminalAfterSignal();
   run.screen.Feed(run.pty.Drain());
@@ -172,7 +174,8 @@ TEST(TerminalVideo, TheDrawingGoesOutInOneWriteAtAFlushPointAndNoneBeforeTheScre
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
   {
     ConsoleOutput output(ends[0]);
-    support::PrinterRig<TerminalVideo> rig(output, -1);
+    TerminalScreen terminal(output, -1);
+    support::PrinterRig<ScreenVideo> rig(output, terminal);
     EXPECT_EQ(rig.video.Columns(), 80) << "no size from a socket";
     EXPECT_EQ(rig.video.Rows(), 25);
     textio::Printer& printer = rig.printer;

@@ -23,5 +23,25 @@ TEST(Cp437Glyph, EveryByteHasItsOwnGlyph) {
   EXPECT_EQ(Cp437Glyph(0), " ");
 }
 
+// Text that reaches a terminal other than through the screen can make no control sequence.
+TEST(TerminalText, ShowsEveryByteButThePrintableOnesAsItsGlyph) {
+  struct Case {
+    std::string bytes;
+    bool keepControls;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Plain ~text~ 123", false, "Plain ~text~ 123"},
+      {"\x1b[31m\x1b]2;t\x07", true, "\u2190[31m\u2190]2;t\a"},
+      {"\r\n\b\a\t", true, "\r\n\b\a\t"},
+      {"\r\n\b\a\t", false, "\u266A\u25D9\u25D8\u2022\u25CB"},
+      {std::string("\x00\x0b\x0c\x1a\x7f", 5), true, " \u2642\u2640\u2192\u2302"},
+      {"\x80\x9b\xb0\xe1\xff", true, "\u00C7\u00A2\u2591\u00DF\u00A0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalText(c.bytes, c.keepControls), c.shown) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kavronel::platform

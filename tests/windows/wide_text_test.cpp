@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/cp437.h"
+
 namespace kavronel::platform {
 namespace {
 
@@ -23,6 +27,20 @@ TEST(WideText, GlyphsOfThePcScreen) {
   EXPECT_EQ(Cp437WideGlyph(0x7F), L'\u2302');
   EXPECT_EQ(Cp437WideGlyph(0xB0), L'\u2591');
   EXPECT_EQ(Cp437WideGlyph(0xFF), L'\u00A0');
+}
+
+// Text written to the console as text, not drawn on the screen, shows each byte that is no
+// printable character as the glyph a screen cell shows for it, one unit each.
+TEST(WideText, TerminalTextOnTheConsoleShowsTheScreensGlyphs) {
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<unsigned char>(code);
+    const wchar_t shown =
+        code >= 32 && code <= 126 ? static_cast<wchar_t>(code) : Cp437WideGlyph(byte);
+    EXPECT_EQ(Utf8ToWide(TerminalText(std::string(1, static_cast<char>(byte)), false)),
+              std::wstring(1, shown))
+        << code;
+  }
+  EXPECT_EQ(Utf8ToWide(TerminalText("\r\n\x1b", true)), L"\r\n\u2190");
 }
 
 }  // namespace

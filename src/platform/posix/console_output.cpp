@@ -83,8 +83,8 @@ void ConsoleOutput::EndPrint() {
   if (size_ >= kFlushBytes) Flush(FlushPoint::kPendingFull);
 }
 
-void ConsoleOutput::Flush(FlushPoint point) {
-  if (screen_ != nullptr) screen_->Refresh(point);
+void ConsoleOutput::Flush(FlushPoint /*point*/) {
+  if (screen_ != nullptr) screen_->Refresh();
   WritePending();
 }
 

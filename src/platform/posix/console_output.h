@@ -13,7 +13,7 @@
 
 namespace kavronel::platform {
 
-class ConsoleOutput {
+class ConsoleOutput final : public GatheredOutput {
  public:
   // fd is standard output; it is only written to, never closed.
   explicit ConsoleOutput(int fd);
@@ -22,14 +22,14 @@ class ConsoleOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   int Descriptor() const { return fd_; }
-  void AttachScreen(RefreshedScreen* screen) { screen_ = screen; }
+  void AttachScreen(RefreshedScreen* screen) override { screen_ = screen; }
 
   void Append(std::string_view bytes);
   // One print is complete: up to here the bytes may go out on a signal. With 64 KiB pending, a
   // file is given whole blocks of 64 KiB now, anything else all of them.
   void EndPrint();
   // The screen drawn in, then every byte gathered goes out.
-  void Flush(FlushPoint point);
+  void Flush(FlushPoint point) override;
 
   // Whether writes to fd reach where standard output goes: the same file (device and inode), or
   // a terminal when standard output is one.

@@ -5,7 +5,8 @@
 #include "platform/posix/host_console.h"
 #include "platform/posix/host_dos.h"
 #include "platform/posix/terminal_output.h"
-#include "platform/posix/terminal_video.h"
+#include "platform/posix/terminal_screen.h"
+#include "platform/screen_video.h"
 
 namespace kavronel::platform {
 
@@ -17,7 +18,8 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(STDOUT_FILENO);
   HostDos dos(&output);
-  TerminalVideo video(output, STDIN_FILENO);
+  TerminalScreen terminal(output, STDIN_FILENO);
+  ScreenVideo video(output, terminal);
   HostConsole console(output);
   return body(dos, video, console);
 }

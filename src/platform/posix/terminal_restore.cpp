@@ -65,7 +65,7 @@ void HandBackTerminalForStop() {
   if (gTaken != 0) HandBack();
 }
 
-// As TerminalVideo takes the terminal.
+// As TerminalScreen takes the terminal.
 void TakeTerminalAfterStop() {
   if (gTaken == 0) return;
   if (gHaveSettings != 0) {

@@ -90,8 +90,8 @@ void ConsoleOutput::Print(std::string_view bytes) {
   if (size_ >= kFlushBytes) WritePending();
 }
 
-void ConsoleOutput::Flush(FlushPoint point) {
-  if (screen_ != nullptr) screen_->Refresh(point);
+void ConsoleOutput::Flush(FlushPoint /*point*/) {
+  if (screen_ != nullptr) screen_->Refresh();
   const std::lock_guard<std::mutex> lock(gLock);
   WritePending();
 }

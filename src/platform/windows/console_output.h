@@ -16,7 +16,7 @@ namespace kavronel::platform {
 // Every byte to handle (a HANDLE), however many calls it takes; a failure ends the attempt.
 void WriteAllTo(void* handle, std::string_view bytes);
 
-class ConsoleOutput {
+class ConsoleOutput final : public GatheredOutput {
  public:
   // output is standard output's HANDLE; it is only written to, never closed.
   explicit ConsoleOutput(void* output);
@@ -24,13 +24,13 @@ class ConsoleOutput {
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-  void AttachScreen(RefreshedScreen* screen) { screen_ = screen; }
+  void AttachScreen(RefreshedScreen* screen) override { screen_ = screen; }
 
   // The bytes of one whole print: held when standard output is redirected, written at once (the
   // screen brought up to date first) when it is the console. 64 KiB held go out now.
   void Print(std::string_view bytes);
   // The screen brought up to date, then every byte held goes out.
-  void Flush(FlushPoint point);
+  void Flush(FlushPoint point) override;
 
   // Whether writes to handle reach where standard output goes: the same file (volume serial and
   // file index, the index alone where a volume is not known), or the console when standard

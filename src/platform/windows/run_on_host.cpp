@@ -1,8 +1,9 @@
 #include <windows.h>
 
 #include "platform/host.h"
+#include "platform/screen_video.h"
 #include "platform/windows/console_output.h"
-#include "platform/windows/console_video.h"
+#include "platform/windows/console_screen.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_dos.h"
 
@@ -29,7 +30,8 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
   WindowsDos dos(&output);
-  ConsoleVideo video(output, GetStdHandle(STD_OUTPUT_HANDLE));
+  ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));
+  ScreenVideo video(output, screen);
   WindowsConsole console(output);
   return body(dos, video, console);
 }

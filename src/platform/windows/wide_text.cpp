@@ -33,7 +33,7 @@ std::array<wchar_t, 256> MakeGlyphTable() {
   std::array<wchar_t, 256> table{};
   for (std::size_t byte = 0; byte < table.size(); ++byte) {
     // Every glyph of the table lies in the Basic Multilingual Plane: one UTF-16 unit each.
-    const std::wstring glyph = ToWide(CP_UTF8, Cp437Glyph(static_cast<std::uint8_t>(byte)));
+    const std::wstring glyph = Utf8ToWide(Cp437Glyph(static_cast<std::uint8_t>(byte)));
     table[byte] = glyph.empty() ? L' ' : glyph.front();
   }
   return table;
@@ -42,6 +42,8 @@ std::array<wchar_t, 256> MakeGlyphTable() {
 }  // namespace
 
 std::wstring OemToWide(std::string_view bytes) { return ToWide(CP_OEMCP, bytes); }
+
+std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 
 std::optional<std::string> WideToOem(std::wstring_view text) {
   BOOL usedDefault = FALSE;

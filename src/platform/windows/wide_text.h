@@ -16,6 +16,8 @@ std::optional<std::string> WideToOem(std::wstring_view text);
 // UTF-16 as OEM bytes, each character without an OEM form becoming the code page's default
 // character, as Windows hands text to a DOS program.
 std::string WideToOemLossy(std::wstring_view text);
+// UTF-8 as UTF-16, as text for the console is made.
+std::wstring Utf8ToWide(std::string_view text);
 // The value of an environment variable as Windows keeps it, or none when it is unset.
 std::optional<std::wstring> WideEnvironment(const std::wstring& name);
 // The glyph of a code page 437 byte on the PC screen, as one UTF-16 unit.

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/wide_text.h"
 
@@ -47,14 +48,7 @@ void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls
     return;
   }
   output_.Flush(FlushPoint::kSameDestination);
-  std::wstring text;
-  for (char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    const bool control =
-        code == '\r' || code == '\n' || code == '\b' || code == '\a' || code == '\t';
-    text += (code >= 32 && code <= 126) || (keepControls && control) ? static_cast<wchar_t>(code)
-                                                                     : Cp437WideGlyph(code);
-  }
+  const std::wstring text = Utf8ToWide(TerminalText(bytes, keepControls));
   DWORD written = 0;
   WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

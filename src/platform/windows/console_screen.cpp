@@ -1,4 +1,4 @@
-#include "platform/windows/console_video.h"
+#include "platform/windows/console_screen.h"
 
 #include <windows.h>
 
@@ -36,105 +36,30 @@ Found FoundOn(HANDLE console) {
 
 }  // namespace
 
-ConsoleVideo::ConsoleVideo(ConsoleOutput& output, void* console)
-    : ConsoleVideo(output, console, FoundOn(console).window, FoundOn(console).cursor) {}
+ConsoleScreen::ConsoleScreen(void* console)
+    : ConsoleScreen(console, FoundOn(console).window, FoundOn(console).cursor) {}
 
-ConsoleVideo::ConsoleVideo(ConsoleOutput& output, void* console,
-                           const ConsolePainter::Window& window, ScreenPosition cursor)
-    : output_(output),
-      console_(console),
+ConsoleScreen::ConsoleScreen(void* console, const ConsolePainter::Window& window,
+                             ScreenPosition cursor)
+    : console_(console),
       window_(window),
+      cursor_(cursor),
       calls_(console),
-      grid_(window.columns, window.rows),
-      painter_(calls_, window) {
-  grid_.SetCursor(cursor);
-}
+      painter_(calls_, window) {}
 
-ConsoleVideo::~ConsoleVideo() {
-  if (taken_) NoteConsoleReleased();
-  output_.AttachScreen(nullptr);
-}
-
-void ConsoleVideo::Take() {
-  if (taken_) return;
-  taken_ = true;
-  output_.AttachScreen(this);
+void ConsoleScreen::Take() {
   CONSOLE_CURSOR_INFO found{25, TRUE};
   GetConsoleCursorInfo(console_, &found);
   painter_.SetCursorFound(found.dwSize, found.bVisible != FALSE);
   NoteConsoleTaken(console_, found.dwSize);
-  SetCursor(grid_.Cursor());
-  grid_.SetCursorVisible(false);
 }
 
-void ConsoleVideo::Clear() {
-  Take();
-  grid_.Clear();
-}
-
-void ConsoleVideo::Put(int row, int column, std::string_view bytes) {
-  Take();
-  grid_.Put(row, column, bytes);
-  printedSinceRefresh_ += bytes.size();
-}
-
-void ConsoleVideo::ScrollTextArea() {
-  Take();
-  grid_.ScrollTextArea();
-  ++printedSinceRefresh_;
-}
-
-void ConsoleVideo::SetCursor(ScreenPosition position) {
-  const ScreenPosition cursor{std::clamp(position.row, 1, Rows()),
-                              std::clamp(position.column, 0, Columns() - 1)};
-  grid_.SetCursor(cursor);
+void ConsoleScreen::NoteCursor(ScreenPosition cursor) {
   NoteConsoleCursor(static_cast<SHORT>(window_.left + cursor.column),
                     static_cast<SHORT>(window_.top + cursor.row - 1));
 }
 
-void ConsoleVideo::HideCursor() {
-  Take();
-  grid_.SetCursorVisible(false);
-}
-
-void ConsoleVideo::ShowCursor() {
-  Take();
-  grid_.SetCursorVisible(true);
-}
-
-void ConsoleVideo::Bell() {
-  Take();
-  grid_.Bell();
-}
-
-void ConsoleVideo::Flush() {
-  if (taken_ && printedSinceRefresh_ >= kFlushBytes) {
-    output_.Flush(FlushPoint::kScreenRefresh);
-  }
-}
-
-void ConsoleVideo::Refresh(FlushPoint) {
-  if (taken_) BringUpToDate();
-}
-
-void ConsoleVideo::BringUpToDate() {
-  grid_.Refresh(painter_);
-  // A call the console refused leaves its cells unknown: the whole grid is drawn again.
-  if (painter_.TakeLost()) {
-    grid_.ForgetShown();
-    grid_.Refresh(painter_);
-  }
-  printedSinceRefresh_ = 0;
-}
-
-void ConsoleVideo::Release() {
-  if (!taken_) return;
-  ShowCursor();
-  BringUpToDate();
-  output_.AttachScreen(nullptr);
-  NoteConsoleReleased();
-  taken_ = false;
-}
+void ConsoleScreen::Released() { NoteConsoleReleased(); }
 
 void ConsolePainter::WriteRun(int row, int column, std::string_view cells) {
   std::vector<CHAR_INFO> line(cells.size());
