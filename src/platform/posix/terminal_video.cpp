@@ -150,6 +150,8 @@ void TerminalVideo::Release() {
   output_.Append(kResetScrollRegion);
   painter_.ForgetCursor();
   painter_.PlaceCursor(Cursor(), grid_.CursorVisible());
+  // The shell's prompt starts a line of its own, as the DOS command shell's did.
+  if (Cursor().column != 0) output_.Append("\r\n");
   output_.Flush(FlushPoint::kEnd);
   if (settingsSaved_) tcsetattr(inputFd_, TCSANOW, &savedSettings_);
   NoteTerminalReleased();

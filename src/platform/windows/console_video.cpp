@@ -131,6 +131,12 @@ void ConsoleVideo::Release() {
   if (!taken_) return;
   ShowCursor();
   BringUpToDate();
+  // The shell's prompt starts a line of its own, as the DOS command shell's did: the console
+  // itself moves the cursor on, scrolling the buffer at its end.
+  if (grid_.Cursor().column != 0) {
+    DWORD written = 0;
+    WriteConsoleW(console_, L"\r\n", 2, &written, nullptr);
+  }
   output_.AttachScreen(nullptr);
   NoteConsoleReleased();
   taken_ = false;
