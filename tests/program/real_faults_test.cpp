@@ -193,6 +193,9 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
   run.Signal(signal);
   const RunResult result = run.Finish();
   EXPECT_EQ(result.signal, signal);
+  // The cursor stays where the run was cut off: no line end follows the cursor shown again.
+  EXPECT_TRUE(run.Transcript().ends_with("\x1b[?25h")) << run.Transcript().substr(
+      run.Transcript().size() - std::min<std::size_t>(run.Transcript().size(), 40));
   EXPECT_TRUE(run.Screen().CursorVisible());
   EXPECT_TRUE(run.TerminalEchoes());
   EXPECT_TRUE(run.ScrollsTheWholeScreen());
@@ -220,6 +223,7 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   ASSERT_FALSE(report.empty());
   run.Signal(SIGTSTP);
   ASSERT_TRUE(run.WaitStopped());
+  EXPECT_TRUE(run.Transcript().ends_with("\x1b[?25h")) << "a stop adds no line end";
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(run.TerminalEchoes());
   // The shell's lines scroll the whole screen, the scroll region being gone.
