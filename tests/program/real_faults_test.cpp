@@ -179,7 +179,9 @@ class TerminalSignals : public RealFaults,
 
 TEST_P(TerminalSignals, HandTheTerminalBack) {
   const auto [signal, atThePrompt] = GetParam();
-  if (!atThePrompt) drive_.Put(kListingPath, ListingOf(20000));
+  // Long enough that the run is still drawing when the test, however late it is scheduled, sends
+  // the signal (20,000 names could be drawn and the terminal handed back before that).
+  if (!atThePrompt) drive_.Put(kListingPath, ListingOf(400000));
   PtyRun run(Options());
   if (atThePrompt) {
     ASSERT_TRUE(run.WaitFor(ShowsPrompt));
