@@ -1,4 +1,5 @@
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "generator/export_conversion.h"
@@ -15,8 +16,10 @@ using kavronel::platform::WriteStandard;
 
 constexpr int kUsageError = 2;
 
+constexpr std::string_view kUsageLine = "kavronel [-h | --help | --version]";
+
 constexpr std::string_view kUsage =
-    "Usage: kavronel [--help | --version]\n"
+    "Usage: kavronel [-h | --help | --version]\n"
     "\n"
     "Reads the DLL export listing C:\\Temp\\Temp.EXP and writes the Visual Basic declaration\n"
     "module that its second line names (the library path with BAS for its extension),\n"
@@ -27,7 +30,27 @@ constexpr std::string_view kUsage =
     "itself).\n"
     "\n"
     "Exit status: 0 for a complete run, 255 for a failure, 2 for a wrong argument.\n"
-    "See kavronel(1) for the whole manual.\n";
+    "The whole manual: " KAVRONEL_MANUAL ".\n";
+
+bool Answers(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
+// An argument as it may reach a terminal: every byte outside printable ASCII as \xNN, so that
+// none can send a control sequence.
+std::string Shown(std::string_view argument) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char character : argument) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += character;
+    } else {
+      shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    }
+  }
+  return shown;
+}
 
 // The conversion takes no arguments: --help and --version answer and end, anything else is a
 // mistake. Nothing is opened before this, so neither touches a file.
@@ -41,9 +64,11 @@ int AnswerArguments(int argc, char** argv) {
     WriteStandard(StandardStream::kOutput, "kavronel " KAVRONEL_VERSION "\n");
     return 0;
   }
-  // The argument itself is not shown: it could hold control sequences for the terminal.
-  WriteStandard(StandardStream::kError,
-                "kavronel: takes no arguments; usage: kavronel [--help | --version]\n");
+  // The mistake is the first argument that could not stand where it is.
+  const std::string_view unexpected = Answers(argument) ? std::string_view(argv[2]) : argument;
+  WriteStandard(StandardStream::kError, "kavronel: unexpected argument '" + Shown(unexpected) +
+                                            "' (it takes none); usage: " + std::string(kUsageLine) +
+                                            "; try 'kavronel --help'\n");
   return kUsageError;
 }
 

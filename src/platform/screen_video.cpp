@@ -106,6 +106,8 @@ void ScreenVideo::Release() {
   BringUpToDate();
   output_.AttachScreen(nullptr);
   host_.HandBack(grid_.Cursor());
+  // The DOS command shell began its prompt on a new line; a POSIX shell and PowerShell do not.
+  if (grid_.Cursor().column != 0) host_.StartNextLine();
   output_.Flush(FlushPoint::kEnd);
   host_.Released();
   taken_ = false;

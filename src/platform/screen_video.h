@@ -41,6 +41,9 @@ class ScreenHost {
   // The display as it was found, its cursor shown at cursor; what this sends goes out with the
   // flush that follows.
   virtual void HandBack(ScreenPosition cursor) = 0;
+  // After the hand-back at the run's end, when the cursor stands inside a line: the cursor moved
+  // to the start of the next, so that the shell's prompt starts a line of its own.
+  virtual void StartNextLine() = 0;
   // The display is the host's again, handed back or not: the input settings put back, nothing
   // left for a signal or a closed window to hand back.
   virtual void Released() = 0;

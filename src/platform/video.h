@@ -30,7 +30,8 @@ class Video {
   virtual void ShowCursor() = 0;  // in the shape found at start, or the normal shape
   virtual void Bell() = 0;
   virtual void Flush() = 0;
-  // Hands the terminal back as it was found (scroll region, cursor); after the run's last draw.
+  // Hands the terminal back as it was found (scroll region, cursor), the cursor moved on to the
+  // start of the next line when it stands inside one; after the run's last draw.
   virtual void Release() = 0;
 };
 

@@ -129,7 +129,8 @@ TEST(TerminalVideo, TheTerminalShowsTheGridThroughWrapScrollAndControlCodes) {
   run.rig.printer.RestoreConsole();
   run.Show();
   EXPECT_TRUE(run.screen.CursorVisible());
-  EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{2, 19}));
+  // Handed back inside a line: the cursor moved on to the start of the next.
+  EXPECT_EQ(run.screen.CursorPosition(), (ScreenPosition{3, 0}));
   EXPECT_EQ(run.pty.LocalModes() & (ECHO | ECHOCTL), static_cast<tcflag_t>(ECHO | ECHOCTL));
   // The scroll region is gone: a line feed on the last row scrolls the whole screen again.
   run.screen.Feed("\x1b[10;1H\n");

@@ -1,5 +1,6 @@
 // The command line: the conversion takes no arguments. --help and --version answer on standard
-// output; anything else is a one-line mistake on standard error. Neither opens a file.
+// output; anything else is a one-line mistake on standard error that names the argument. Neither
+// opens a file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,17 +56,21 @@ TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
     std::vector<std::string> arguments;
     int exitStatus;
     const char* outputStart;  // nullptr: no output at all
+    const char* unexpected;   // the argument the usage error names, as shown
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: kavronel [--help | --version]\n"},
-      {{"-h"}, 0, "Usage: kavronel [--help | --version]\n"},
-      {{"--version"}, 0, "kavronel 1."},
-      {{"Temp.EXP"}, 2, nullptr},
-      {{"--helpme"}, 2, nullptr},
-      {{"--"}, 2, nullptr},
-      {{""}, 2, nullptr},
-      {{"--help", "--version"}, 2, nullptr},
-      {{"--version", "x"}, 2, nullptr},
+      {{"--help"}, 0, "Usage: kavronel [-h | --help | --version]\n", nullptr},
+      {{"-h"}, 0, "Usage: kavronel [-h | --help | --version]\n", nullptr},
+      {{"--version"}, 0, "kavronel 1.", nullptr},
+      {{"Temp.EXP"}, 2, nullptr, "Temp.EXP"},
+      {{"--helpme"}, 2, nullptr, "--helpme"},
+      {{"--"}, 2, nullptr, "--"},
+      {{""}, 2, nullptr, ""},
+      {{"--help", "--version"}, 2, nullptr, "--version"},
+      {{"--version", "x"}, 2, nullptr, "x"},
+      {{"frobnicate", "--help"}, 2, nullptr, "frobnicate"},
+      // Bytes from outside reach the terminal only as hex: no control sequence, no raw UTF-8.
+      {{"\x1b[2J\x07\x7f\x9b\xc3\xa9\\"}, 2, nullptr, "\\x1B[2J\\x07\\x7F\\x9B\\xC3\\xA9\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -83,8 +88,9 @@ TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
       EXPECT_EQ(streams.error, "");
     } else {
       EXPECT_EQ(streams.result.output, "");
-      EXPECT_TRUE(streams.error.starts_with("kavronel: ")) << streams.error;
-      EXPECT_EQ(streams.error.find('\n'), streams.error.size() - 1) << "one line";
+      EXPECT_EQ(streams.error, "kavronel: unexpected argument '" + std::string(c.unexpected) +
+                                   "' (it takes none); usage: kavronel [-h | --help | --version]; "
+                                   "try 'kavronel --help'\n");
     }
   }
 }
@@ -92,7 +98,7 @@ TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
 TEST(Arguments, HelpNamesTheDrivesAndTheManual) {
   TempDrive drive;
   const std::string help = RunWith(drive, {"--help"}).result.output;
-  for (const char* part : {"C:\\Temp\\Temp.EXP", "KAVRONEL_DRIVE_", "kavronel(1)"}) {
+  for (const char* part : {"C:\\Temp\\Temp.EXP", "KAVRONEL_DRIVE_", "man kavronel"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }

@@ -452,7 +452,13 @@ TEST_P(BothHosts, SameRunSameResult) {
   if (!UnderWine({})) GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
   const Outcome windows = RunOn(true);
   EXPECT_EQ(windows.exitStatus, linux.exitStatus);
-  EXPECT_EQ(windows.output, linux.output);
+  // The help sends each host's reader to the manual as that host ships it; the rest is alike.
+  std::string expected = linux.output;
+  constexpr std::string_view kManPage = "kavronel(1), man kavronel";
+  if (const std::size_t at = expected.find(kManPage); at != std::string::npos) {
+    expected.replace(at, kManPage.size(), "kavronel.txt, beside kavronel.exe");
+  }
+  EXPECT_EQ(windows.output, expected);
   EXPECT_EQ(windows.files, linux.files);
 }
 

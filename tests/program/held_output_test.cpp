@@ -216,8 +216,8 @@ TEST_F(HeldOutput, AConModuleOnTheTerminalIsDrawnInTurnWithThePrintedText) {
     const std::size_t index = static_cast<std::size_t>(row - 1);
     EXPECT_EQ(screen.TrimmedRowText(row), index < std::size(rows) ? rows[index] : "") << row;
   }
-  EXPECT_EQ(screen.CursorPosition().row, 10);
-  EXPECT_EQ(screen.CursorPosition().column, 14);
+  EXPECT_EQ(screen.CursorPosition().row, 11);
+  EXPECT_EQ(screen.CursorPosition().column, 0);
   EXPECT_TRUE(screen.CursorVisible());
 }
 

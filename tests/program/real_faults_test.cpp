@@ -179,7 +179,9 @@ class TerminalSignals : public RealFaults,
 
 TEST_P(TerminalSignals, HandTheTerminalBack) {
   const auto [signal, atThePrompt] = GetParam();
-  if (!atThePrompt) drive_.Put(kListingPath, ListingOf(20000));
+  // Long enough that the run is still drawing when the test, however late it is scheduled, sends
+  // the signal (20,000 names could be drawn and the terminal handed back before that).
+  if (!atThePrompt) drive_.Put(kListingPath, ListingOf(400000));
   PtyRun run(Options());
   if (atThePrompt) {
     ASSERT_TRUE(run.WaitFor(ShowsPrompt));
@@ -193,6 +195,9 @@ TEST_P(TerminalSignals, HandTheTerminalBack) {
   run.Signal(signal);
   const RunResult result = run.Finish();
   EXPECT_EQ(result.signal, signal);
+  // The cursor stays where the run was cut off: no line end follows the cursor shown again.
+  EXPECT_TRUE(run.Transcript().ends_with("\x1b[?25h")) << run.Transcript().substr(
+      run.Transcript().size() - std::min<std::size_t>(run.Transcript().size(), 40));
   EXPECT_TRUE(run.Screen().CursorVisible());
   EXPECT_TRUE(run.TerminalEchoes());
   EXPECT_TRUE(run.ScrollsTheWholeScreen());
@@ -220,6 +225,7 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   ASSERT_FALSE(report.empty());
   run.Signal(SIGTSTP);
   ASSERT_TRUE(run.WaitStopped());
+  EXPECT_TRUE(run.Transcript().ends_with("\x1b[?25h")) << "a stop adds no line end";
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(run.TerminalEchoes());
   // The shell's lines scroll the whole screen, the scroll region being gone.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/listing.h"
 #include "support/program_test.h"
@@ -15,6 +16,7 @@ namespace kavronel {
 namespace {
 
 using namespace support;
+using platform::ScreenPosition;
 using namespace std::chrono_literals;
 
 constexpr const char* kPrompt = "Hit any key to return to system";
@@ -38,9 +40,33 @@ TEST_F(TerminalRun, CompleteRunLeavesTheScreenAndShowsTheCursor) {
   EXPECT_EQ(screen.TrimmedRowText(2), "AddNumbers    MulNumbers");
   for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "");
   EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.CursorPosition().row, 2);
-  EXPECT_EQ(screen.CursorPosition().column, 28);
+  EXPECT_EQ(screen.CursorPosition().row, 3);
+  EXPECT_EQ(screen.CursorPosition().column, 0);
   EXPECT_TRUE(run.TerminalEchoes());
+}
+
+// The shell's prompt gets a line of its own: a run that ends inside a line hands the terminal
+// back with a CR LF, one that ends at the start of a line with none.
+TEST_F(TerminalRun, HandBackLeavesTheCursorAtTheStartOfALine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> exports;
+    ScreenPosition cursor;  // after the run
+  };
+  const std::string filling(80, 'F');  // a name as wide as the screen fills its line
+  const Case cases[] = {
+      {"inside a line", {"1 0 AddNumbers"}, {3, 0}},
+      {"line filled", {"1 0 " + filling}, {3, 0}},
+      {"last row of the text area", std::vector<std::string>(1001, "1 0 N"), {25, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive_.Put(kListingPath, Listing(c.exports));
+    PtyRun run(Options());
+    EXPECT_EQ(run.Finish().exitStatus, 0);
+    EXPECT_EQ(run.Screen().CursorPosition(), c.cursor);
+    EXPECT_TRUE(run.Screen().CursorVisible());
+  }
 }
 
 TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {

@@ -46,15 +46,16 @@ PtyRun::~PtyRun() {
   close(slave_);
 }
 
-void PtyRun::Drain(std::chrono::milliseconds wait) {
+bool PtyRun::Drain(std::chrono::milliseconds wait) {
   pollfd poller{master_, POLLIN, 0};
-  if (poll(&poller, 1, static_cast<int>(wait.count())) <= 0) return;
+  if (poll(&poller, 1, static_cast<int>(wait.count())) <= 0) return false;
   char bytes[4096];
   const ssize_t count = read(master_, bytes, sizeof bytes);
-  if (count <= 0) return;
+  if (count <= 0) return false;
   const std::string_view sent(bytes, static_cast<std::size_t>(count));
   screen_.Feed(sent);
   transcript_ += sent;
+  return true;
 }
 
 bool PtyRun::Reap(bool block) {
@@ -103,7 +104,8 @@ bool PtyRun::WaitStopped(std::chrono::milliseconds timeout) {
     Drain(std::chrono::milliseconds(20));
   }
   // What it wrote before it stopped.
-  for (int i = 0; i < 5; ++i) Drain(std::chrono::milliseconds(10));
+  while (Drain(std::chrono::milliseconds(10))) {
+  }
   return true;
 }
 
@@ -113,7 +115,8 @@ RunResult PtyRun::Finish(std::chrono::milliseconds timeout) {
     Drain(std::chrono::milliseconds(20));
   }
   // What the program wrote last is still waiting on the master side.
-  for (int i = 0; i < 5; ++i) Drain(std::chrono::milliseconds(10));
+  while (Drain(std::chrono::milliseconds(10))) {
+  }
   return result_;
 }
 

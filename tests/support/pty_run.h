@@ -54,7 +54,8 @@ class PtyRun {
   bool ScrollsTheWholeScreen();
 
  private:
-  void Drain(std::chrono::milliseconds wait);
+  // Reads what the terminal has within the wait; gives whether there was anything.
+  bool Drain(std::chrono::milliseconds wait);
   bool Reap(bool block);
 
   int master_ = -1;

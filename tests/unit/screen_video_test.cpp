@@ -49,6 +49,7 @@ class RecordingDisplay final : public GatheredOutput, public ScreenHost, private
   }
   void Refreshed() override { events_.push_back("refreshed"); }
   void HandBack(ScreenPosition cursor) override { events_.push_back("hand back " + At(cursor)); }
+  void StartNextLine() override { events_.push_back("next line"); }
   void Released() override { events_.push_back("released"); }
 
  private:
@@ -100,7 +101,7 @@ TEST(ScreenVideo, TakesTheDisplayAtTheFirstDrawingAndHandsItBackAfterTheLast) {
     video.SetCursor({4, 2});
     video.Release();
     EXPECT_EQ(display.Said(), (Events{"cursor 4,2 shown", "note 4,2", "detach", "hand back 4,2",
-                                      "flush", "released"}));
+                                      "next line", "flush", "released"}));
     video.Release();
   }
   EXPECT_EQ(display.Said(), (Events{"detach"})) << "handed back once";

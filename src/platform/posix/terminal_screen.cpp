@@ -72,6 +72,8 @@ void TerminalScreen::HandBack(ScreenPosition cursor) {
   painter_.PlaceCursor(cursor, true);
 }
 
+void TerminalScreen::StartNextLine() { output_.Append("\r\n"); }
+
 void TerminalScreen::Released() {
   if (settingsSaved_) tcsetattr(inputFd_, TCSANOW, &savedSettings_);
   settingsSaved_ = false;

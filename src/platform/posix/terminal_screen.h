@@ -30,6 +30,7 @@ class TerminalScreen final : public ScreenHost {
   bool TakeLost() override;
   void Refreshed() override { painter_.ForgetCursor(); }
   void HandBack(ScreenPosition cursor) override;
+  void StartNextLine() override;
   void Released() override;
 
  private:

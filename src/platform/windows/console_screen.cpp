@@ -59,6 +59,12 @@ void ConsoleScreen::NoteCursor(ScreenPosition cursor) {
                     static_cast<SHORT>(window_.top + cursor.row - 1));
 }
 
+// The console itself moves the cursor on, scrolling the buffer at its end.
+void ConsoleScreen::StartNextLine() {
+  DWORD written = 0;
+  WriteConsoleW(console_, L"\r\n", 2, &written, nullptr);
+}
+
 void ConsoleScreen::Released() { NoteConsoleReleased(); }
 
 void ConsolePainter::WriteRun(int row, int column, std::string_view cells) {

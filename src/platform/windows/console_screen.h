@@ -72,6 +72,7 @@ class ConsoleScreen final : public ScreenHost {
   void Refreshed() override {}
   // The refresh before it showed the cursor at its place, in the shape found.
   void HandBack(ScreenPosition /*cursor*/) override {}
+  void StartNextLine() override;
   void Released() override;
 
  private:

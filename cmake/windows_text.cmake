@@ -1,0 +1,19 @@
+# Writes a text for the Windows zip with CR LF line ends: a manual page rendered as plain text
+# (GROFF given), or a text file as it is.
+#
+#     cmake -DINPUT=FILE -DOUTPUT=FILE [-DGROFF=PROGRAM] -P cmake/windows_text.cmake
+if(GROFF)
+  # Plain ASCII: no escape sequences, no overstruck bold or underline, which Notepad would show.
+  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou "${INPUT}"
+    OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "groff could not render ${INPUT}: ${warnings}")
+  elseif(NOT warnings STREQUAL "")
+    message(WARNING "groff warns on ${INPUT}: ${warnings}")
+  endif()
+else()
+  file(READ "${INPUT}" text)
+endif()
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${OUTPUT}" "${text}")
