@@ -6,14 +6,15 @@
 #include <string>
 
 #include "exports/export_table.h"
+#include "exports/failure.h"
 #include "support/pe_image.h"
 
 namespace kavronel::support {
 namespace {
 
 using exports::ExportTable;
+using exports::Failure;
 using exports::ImageKind;
-using exports::MalformedImage;
 using exports::ReadExportTable;
 
 TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
@@ -29,15 +30,15 @@ TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
   const ExportTable table = ReadExportTable(image.bytes);
   EXPECT_EQ(table.kind, ImageKind::kPe32Plus);
   EXPECT_TRUE(table.hasDirectory);
-  ASSERT_EQ(table.named.size(), 3u);
-  EXPECT_EQ(table.named[0].name, "Zeta");
-  EXPECT_EQ(table.named[0].ordinal, 8u);
-  EXPECT_EQ(table.named[0].hint, 0u);
-  EXPECT_EQ(table.named[0].address, 0x2030u);
-  EXPECT_FALSE(table.named[0].forwarder);
-  EXPECT_EQ(table.named[1].name, "Alpha");
-  EXPECT_EQ(table.named[1].ordinal, 5u);
-  EXPECT_EQ(table.named[2].forwarder, "OTHER.Target");
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].name, "Zeta");
+  EXPECT_EQ(table[0].ordinal, 8u);
+  EXPECT_EQ(table[0].hint, 0u);
+  EXPECT_EQ(table[0].address, 0x2030u);
+  EXPECT_FALSE(table[0].forwarder);
+  EXPECT_EQ(table[1].name, "Alpha");
+  EXPECT_EQ(table[1].ordinal, 5u);
+  EXPECT_EQ(table[2].forwarder, "OTHER.Target");
   // Entry 4 has an address and no name; entry 1 is a gap.
   EXPECT_EQ(table.ordinalOnly, 1u);
 }
@@ -51,7 +52,7 @@ TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
   image.Put32(image.layout.directories, 0);
   const ExportTable table = ReadExportTable(image.bytes);
   EXPECT_FALSE(table.hasDirectory);
-  EXPECT_TRUE(table.named.empty());
+  EXPECT_TRUE(table.size() == 0);
   // No data directories at all is no export directory either.
   image.Put32(image.layout.directories - 4, 0);
   EXPECT_FALSE(ReadExportTable(image.bytes).hasDirectory);
@@ -65,7 +66,7 @@ TEST(ExportReader, FindsSectionsListedInAnyOrder) {
     image.Put32(header + 8, 0x100);
     image.Put32(header + 12, address);
   }
-  EXPECT_EQ(ReadExportTable(image.bytes).named.size(), 2u);
+  EXPECT_EQ(ReadExportTable(image.bytes).size(), 2u);
 }
 
 struct Corruption {
@@ -164,7 +165,7 @@ TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
     try {
       ReadExportTable(image.bytes);
       ADD_FAILURE() << row.what << ": read without a fault";
-    } catch (const MalformedImage& fault) {
+    } catch (const Failure& fault) {
       EXPECT_EQ(fault.what(), row.message) << row.what;
     }
   }
@@ -181,7 +182,7 @@ TEST(ExportReader, ForwarderWithoutItsNulIsAFault) {
   try {
     ReadExportTable(image.bytes);
     ADD_FAILURE() << "read without a fault";
-  } catch (const MalformedImage& fault) {
+  } catch (const Failure& fault) {
     EXPECT_STREQ(fault.what(),
                  "the forwarder of export name 0 has no terminating NUL before the end of its "
                  "section");
