@@ -195,10 +195,11 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
   }
   if (caseTwins.count() != 0) {
     const bool one = caseTwins.count() == 1;
-    notes.push_back(Counted(caseTwins.count(), "name") +
-                    (one ? " that differs only in case from one before it"
-                         : " that differ only in case from ones before them") +
-                    " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
+    notes.push_back(
+        Counted(caseTwins.count(), "name") +
+        (one ? " that differs only in case from one before it"
+             : " that differ only in case from ones before them") +
+        " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
   }
   if (table_.kind == ImageKind::kPe32Plus) {
     notes.push_back(

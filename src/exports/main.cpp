@@ -154,29 +154,34 @@ void OpenInput(platform::InputFile& input, const std::string& library) {
   }
 }
 
+// Each Failure here is the whole line: which file could not be written, and why.
 void WriteToFile(const Listing& listing, const std::string& output,
                  const platform::FileIdentity& input) {
+  const std::string cannot = "cannot write " + ShownWhole(output) + ": ";
   platform::OutputFile file;
   platform::OutputRefusal refusal = platform::OutputRefusal::kNone;
   const platform::HostError error = file.Open(output, input, refusal);
-  if (refusal != platform::OutputRefusal::kNone) throw Failure(RefusalWords(refusal));
-  if (error != 0 && file.replacing())
-    throw Failure("cannot create a file beside it: " + WhyNot(error));
-  if (error != 0) throw Failure(WhyNot(error));
+  if (refusal != platform::OutputRefusal::kNone) throw Failure(cannot + RefusalWords(refusal));
+  if (error != 0 && file.replacing()) {
+    throw Failure("cannot create a file beside " + ShownWhole(output) + ": " + WhyNot(error));
+  }
+  if (error != 0) throw Failure(cannot + WhyNot(error));
   listing.Write([&](std::string_view bytes) {
-    if (const platform::HostError failed = file.Write(bytes)) throw Failure(WhyNot(failed));
+    if (const platform::HostError failed = file.Write(bytes))
+      throw Failure(cannot + WhyNot(failed));
   });
-  if (const platform::HostError failed = file.Finish()) throw Failure(WhyNot(failed));
+  if (const platform::HostError failed = file.Finish()) throw Failure(cannot + WhyNot(failed));
 }
 
 void WriteToStandardOutput(const Listing& listing) {
-  listing.Write([](std::string_view bytes) {
+  const std::string cannot = "cannot write standard output: ";
+  listing.Write([&](std::string_view bytes) {
     if (const platform::HostError error = platform::WriteStandardOutput(bytes)) {
-      throw Failure(WhyNot(error));
+      throw Failure(cannot + WhyNot(error));
     }
   });
   if (const platform::HostError error = platform::CloseStandardOutput()) {
-    throw Failure(WhyNot(error));
+    throw Failure(cannot + WhyNot(error));
   }
 }
 
@@ -212,7 +217,7 @@ int Run(const Arguments& arguments) {
       WriteToStandardOutput(*listing);
     }
   } catch (const Failure& fault) {
-    Say(target + ": " + fault.what());
+    Say(fault.what());
     return kFailed;
   }
   for (const std::string& note : listing->notes) Say(ShownWhole(library) + ": " + note);
