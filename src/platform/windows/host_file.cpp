@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kavronel::platform {
 namespace {
@@ -66,6 +68,28 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 std::string HostErrorText(HostError error) {
+  // The errors a user meets most are told in the C runtime's words, as on the POSIX host.
+  static constexpr struct {
+    DWORD error;
+    int number;
+  } kRuntimeWords[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},
+      {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_NAME, ENOENT},
+      {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},
+      {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_DISK_FULL, ENOSPC},
+      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+      {ERROR_FILE_EXISTS, EEXIST},
+      {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_BROKEN_PIPE, EPIPE},
+      {ERROR_NO_DATA, EPIPE},
+  };
+  for (const auto& words : kRuntimeWords) {
+    if (words.error == error) return std::strerror(words.number);
+  }
   char* text = nullptr;
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
