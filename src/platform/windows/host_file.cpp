@@ -183,9 +183,11 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
   if (!handled) handled = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
   const std::string directory = DirectoryOf(path);
   for (unsigned attempt = 0;; ++attempt) {
-    char name[32];
-    wsprintfA(name, "~kx%04X.tmp", (GetCurrentProcessId() + attempt) & 0xFFFF);
-    const std::string temporary = directory + name;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const DWORD number = (GetCurrentProcessId() + attempt) & 0xFFFF;
+    std::string temporary = directory + "~kx";
+    for (int shift = 12; shift >= 0; shift -= 4) temporary += kDigits[(number >> shift) & 0xF];
+    temporary += ".tmp";
     if (temporary.size() >= sizeof gTemporary) return ERROR_FILENAME_EXCED_RANGE;
     std::copy(temporary.begin(), temporary.end(), gTemporary);
     gTemporary[temporary.size()] = '\0';
