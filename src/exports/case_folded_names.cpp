@@ -1,12 +1,12 @@
 #include "exports/case_folded_names.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kavronel::exports {
 namespace {
 
-constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no index: a name table has fewer entries
-constexpr std::size_t kFirstSlots = 1024;
+constexpr std::size_t kFirstSlots = 16;
 
 char Folded(char character) {
   return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
@@ -29,29 +29,22 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
                     [](char a, char b) { return Folded(a) == Folded(b); });
 }
 
-std::size_t CaseFoldedNames::SlotOf(std::string_view name) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = FoldedHash(name) & mask;
-  while (slots_[slot] != kEmpty && !EqualIgnoringCase(table_.NameOf(slots_[slot]), name)) {
-    slot = (slot + 1) & mask;
-  }
-  return slot;
+CaseFoldedNames::CaseFoldedNames(const ExportTable& table) : table_(table) {
+  std::size_t slots = kFirstSlots;
+  while (slots < 2 * table.size()) slots *= 2;
+  // calloc, not a vector: fresh zero pages that stay untouched until a name lands on them.
+  slots_.reset(static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t))));
+  if (!slots_) throw std::bad_alloc();
+  mask_ = slots - 1;
 }
 
-void CaseFoldedNames::Grow() {
-  std::vector<std::uint32_t> old(std::max(kFirstSlots, slots_.size() * 2), kEmpty);
-  old.swap(slots_);
-  for (const std::uint32_t index : old) {
-    if (index != kEmpty) slots_[SlotOf(table_.NameOf(index))] = index;
+std::uint32_t CaseFoldedNames::Add(std::uint32_t index, std::string_view name) {
+  std::size_t slot = FoldedHash(name) & mask_;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
+    const std::uint32_t other = slots_[slot] - 1;
+    if (EqualIgnoringCase(table_.NameOf(other), name)) return other;
   }
-}
-
-std::uint32_t CaseFoldedNames::Add(std::uint32_t index) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  const std::size_t slot = SlotOf(table_.NameOf(index));
-  if (slots_[slot] != kEmpty) return slots_[slot];
-  slots_[slot] = index;
-  ++count_;
+  slots_[slot] = index + 1;
   return index;
 }
 

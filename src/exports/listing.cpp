@@ -143,7 +143,7 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
       kept_[i] = true;
     }
     if (!kept_[i]) continue;
-    const std::uint32_t first = folded.Add(i);
+    const std::uint32_t first = folded.Add(i, name);
     if (first == i) continue;
     if (vbNamesOnly) {
       kept_[i] = false;
