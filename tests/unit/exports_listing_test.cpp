@@ -136,6 +136,35 @@ TEST(ExportListing, WarnsOfNamesThatDifferOnlyInCase) {
             "Beep/beep/BEEP, Xy/XY");
 }
 
+TEST(ExportListing, KeepsTheFirstOfNamesThatDifferOnlyInCaseWithVbNames) {
+  const ExportTable table = TableOf({Named("Beep"), Named("beep"), Named("Other"), Named("BEEP"),
+                                     Named("Xy"), Named("_x"), Named("XY"), Named("other")});
+  const Listing listing(table, "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(listing.Bytes(), kHead + "1 0 Beep (A0)\r\n1 2 Other (A0)\r\n1 4 Xy (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "4 names that differ only in case from ones before them left out (--vb-names), as "
+            "Visual Basic cannot tell them apart: beep, BEEP, XY, ...");
+  EXPECT_EQ(NoteWith(listing, "clash"), "");
+}
+
+// Many groups: the count is all of them, the sample the first three as the names sort, each cut
+// where standard error cuts a name.
+TEST(ExportListing, CountsEveryGroupThatClashesAndShowsTheFirstThree) {
+  const std::string longName(30, 'L');
+  std::vector<NamedExport> named;
+  for (const char* name : {"Zeta", "ZETA", "alpha", "Mid", "ALPHA", "mid", "Beta", "BETA"}) {
+    named.push_back(Named(name));
+  }
+  named.push_back(Named(longName));
+  const std::string lower(30, 'l');
+  named.push_back(Named(lower));
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "5 groups of names that differ only in case, which clash in Visual Basic: "
+            "alpha/ALPHA, Beta/BETA, " +
+                std::string(30, 'L') + "/" + std::string(9, 'l') + "..., ...");
+}
+
 TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   const Listing wide = Listing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
   EXPECT_NE(NoteWith(wide, "64-bit").find("PtrSafe"), std::string::npos);
@@ -200,8 +229,34 @@ TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
   for (const char* name : {"A", "Beep", "Get_Value2", "Aliasx", "Lib", "PtrSafe"}) {
     EXPECT_TRUE(exports::IsVbIdentifier(name)) << name;
   }
-  for (const char* name : {"", "_x", "1st", "Foo@8", "?f@@YAXXZ", "Left$", "a.b", "Sub", "dim",
-                           "LONGPTR", "\xE9t\xE9"}) {
+  for (const char* name : {"",
+                           "_x",
+                           "1st",
+                           "Foo@8",
+                           "?f@@YAXXZ",
+                           "Left$",
+                           "a.b",
+                           "Sub",
+                           "dim",
+                           "LONGPTR",
+                           "\xE9t\xE9",
+                           "abs",
+                           "Array",
+                           "lbound",
+                           "InputB",
+                           "Circle",
+                           "DoEvents",
+                           "PSet",
+                           "CDecl",
+                           "LineInput",
+                           "Attribute",
+                           "VB_Name",
+                           "vb_invoke_propertyputref",
+                           "Shared",
+                           "Spc",
+                           "Tab",
+                           "Len",
+                           "LenB"}) {
     EXPECT_FALSE(exports::IsVbIdentifier(name)) << name;
   }
   EXPECT_TRUE(exports::IsVbIdentifier(std::string(255, 'a')));
