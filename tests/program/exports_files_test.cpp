@@ -282,6 +282,8 @@ TEST_F(ExportsFiles, OutputTargetsOfEveryKind) {
   ASSERT_EQ(mkfifo(heard.c_str(), 0644), 0);
   const int reader = open(heard.c_str(), O_RDONLY | O_NONBLOCK);
   const std::string longName = Path(std::string(250, 'L'));
+  // Standard output reached through /proc: written straight, whatever it is.
+  fs::create_symlink("/proc/self/fd/1", Path("stdout.exp"));
 
   struct Row {
     std::string file;
@@ -311,12 +313,13 @@ TEST_F(ExportsFiles, OutputTargetsOfEveryKind) {
       {null, 0, ""},
       {heard, 0, ""},
       {longName, 0, ""},
+      {Path("stdout.exp"), 0, ""},
   };
   for (const Row& row : rows) {
     const Ended run = RunExports({{"--as", "MATHX.DLL", "-o", row.file, dll_}});
     EXPECT_EQ(run.status, row.status) << row.file;
     EXPECT_EQ(run.errors, row.status == 0 ? notes_ : row.message) << row.file;
-    EXPECT_EQ(run.output, "") << row.file;
+    EXPECT_EQ(run.output, row.file == Path("stdout.exp") ? listing_ : "") << row.file;
     EXPECT_FALSE(TemporaryLeft()) << row.file;
   }
   // What each target holds now.
@@ -333,6 +336,7 @@ TEST_F(ExportsFiles, OutputTargetsOfEveryKind) {
   EXPECT_TRUE(fs::is_fifo(heard));
   EXPECT_EQ(Drain(reader), listing_);
   EXPECT_EQ(Read(longName), listing_);
+  EXPECT_TRUE(fs::is_symlink(Path("stdout.exp")));
   close(reader);
 }
 

@@ -99,12 +99,16 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file path names once its links are followed; it may not exist.
+// The file path names once its links to regular files are followed; it may not exist.
 HostError FollowLinks(std::string& path) {
   for (int i = 0; i < kLinksFollowed; ++i) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : LastError();
     if (!S_ISLNK(status.st_mode)) return 0;
+    // A link to a device, FIFO or terminal is opened through the link itself, as the kernel
+    // resolves it: /proc/self/fd/1 names no path that could be spelt out.
+    struct stat target {};
+    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return 0;
     std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return LastError();
