@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entry.forwarder) Require(Inside(*entry.forwarder, bytes));
   }
   const exports::Listing listing(table, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
-  const std::string bytes = listing.Bytes();
+  const std::string text = listing.Bytes();
   const std::string head =
       "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
-  Require(bytes.starts_with(head) && bytes.ends_with("\r\n\r\n"));
+  Require(text.starts_with(head) && text.ends_with("\r\n\r\n"));
   // Every row is "<ordinal> <hint> <name> (...)" with a name kavronel takes as the third word.
-  std::string_view rows(bytes);
+  std::string_view rows(text);
   rows.remove_prefix(head.size());
   std::size_t count = 0;
   while (rows.size() > 2) {

@@ -41,7 +41,7 @@ class InputFile {
 
  private:
   std::intptr_t handle_ = -1;
-  void* mapping_ = nullptr;
+  void* mapping_ = nullptr;  // the mapping as the host knows it (a handle on Windows)
   const std::uint8_t* data_ = nullptr;
   FileKind kind_ = FileKind::kRegular;
   std::uint64_t size_ = 0;

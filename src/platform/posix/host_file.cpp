@@ -68,7 +68,7 @@ void CatchEndingSignals() {
     sigaction(signal, nullptr, &before);
     if (before.sa_handler == SIG_IGN) continue;  // ignored by whoever started the run: stays so
     action.sa_handler = OnEndingSignal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
@@ -123,7 +123,7 @@ HostError FollowLinks(std::string& path) {
 std::string HostErrorText(HostError error) { return std::strerror(static_cast<int>(error)); }
 
 InputFile::~InputFile() {
-  if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
+  if (mapping_ != nullptr) munmap(mapping_, size_);
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
@@ -154,6 +154,7 @@ HostError InputFile::Map(const std::string& shrinkLine) {
   }
   void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, static_cast<int>(handle_), 0);
   if (data == MAP_FAILED) return LastError();
+  mapping_ = data;
   data_ = static_cast<const std::uint8_t*>(data);
   return 0;
 }
