@@ -1,4 +1,5 @@
 // kavronel-exports: writes the export listing of a PE DLL in the form kavronel converts.
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
