@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "exports/export_table.h"
+#include "exports/failure.h"
 #include "exports/listing.h"
 
 using namespace kavronel;
@@ -29,21 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   exports::ExportTable table;
   try {
     table = exports::ReadExportTable(bytes);
-  } catch (const exports::MalformedImage& fault) {
+  } catch (const exports::Failure& fault) {
     Require(std::string_view(fault.what()).find('\n') == std::string_view::npos);
     return 0;
   }
-  for (const exports::NamedExport& entry : table.named) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const exports::NamedExport entry = table[i];
     // Each name and forwarder ends before its NUL within the file.
     Require(Inside(entry.name, bytes) && entry.name.data()[entry.name.size()] == '\0');
     if (entry.forwarder) Require(Inside(*entry.forwarder, bytes));
   }
-  const exports::Listing listing = exports::MakeListing(table, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
+  const exports::Listing listing(table, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
+  const std::string text = listing.Bytes();
   const std::string head =
       "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
-  Require(listing.bytes.starts_with(head) && listing.bytes.ends_with("\r\n\r\n"));
+  Require(text.starts_with(head) && text.ends_with("\r\n\r\n"));
   // Every row is "<ordinal> <hint> <name> (...)" with a name kavronel takes as the third word.
-  std::string_view rows(listing.bytes);
+  std::string_view rows(text);
   rows.remove_prefix(head.size());
   std::size_t count = 0;
   while (rows.size() > 2) {
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rows.remove_prefix(end + 2);
     ++count;
   }
-  Require(rows == "\r\n" && count <= table.named.size());
+  Require(rows == "\r\n" && count <= table.size());
   for (const std::string& note : listing.notes) Require(note.find('\n') == std::string::npos);
   return 0;
 }

@@ -7,26 +7,23 @@
 #include <iterator>
 #include <string>
 
+#include "exports/failure.h"
+#include "exports/pe_layout.h"
 #include "exports/upper_hex.h"
 
 namespace kavronel::exports {
 namespace {
 
-constexpr std::uint64_t kDosHeaderSize = 0x40;
-constexpr std::uint64_t kPeOffsetField = 0x3C;
-constexpr std::uint64_t kFileHeaderSize = 20;
-constexpr std::uint64_t kSectionHeaderSize = 40;
-constexpr std::uint64_t kExportDirectorySize = 40;
-constexpr std::uint16_t kMagicPe32 = 0x10B;
-constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-// Where the optional header keeps SizeOfHeaders and where its data directories start.
-constexpr std::uint64_t kSizeOfHeadersField = 60;
-constexpr std::uint64_t kDirectoriesPe32 = 96;
-constexpr std::uint64_t kDirectoriesPe32Plus = 112;
-
 std::string Hex(std::uint64_t value) { return "0x" + UpperHex(value); }
 
-[[noreturn]] void Fault(const std::string& what) { throw MalformedImage(what); }
+[[noreturn]] void Fault(const std::string& what) { throw Failure(what); }
+
+// What a read is of, put in words only when it fails, so that a sound read costs nothing.
+struct What {
+  const char* text;        // "the export address table", or the words before a name's number
+  std::int64_t name = -1;  // the index in the export name table of the name it concerns
+  std::string Words() const { return name < 0 ? text : text + std::to_string(name); }
+};
 
 class Image {
  public:
@@ -34,14 +31,16 @@ class Image {
 
   std::uint64_t size() const { return bytes_.size(); }
 
-  void Require(std::uint64_t offset, std::uint64_t length, const std::string& what) const {
-    if (offset > size() || length > size() - offset) Fault(what + " runs past the end of the file");
+  void Require(std::uint64_t offset, std::uint64_t length, What what) const {
+    if (offset > size() || length > size() - offset) {
+      Fault(what.Words() + " runs past the end of the file");
+    }
   }
-  std::uint16_t U16(std::uint64_t offset, const std::string& what) const {
+  std::uint16_t U16(std::uint64_t offset, What what) const {
     Require(offset, 2, what);
     return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
   }
-  std::uint32_t U32(std::uint64_t offset, const std::string& what) const {
+  std::uint32_t U32(std::uint64_t offset, What what) const {
     Require(offset, 4, what);
     return static_cast<std::uint32_t>(bytes_[offset]) |
            static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
@@ -101,25 +100,25 @@ class Sections {
   }
 
   // The file offset of length bytes at rva, all of which must lie in one section's data.
-  std::uint64_t Locate(std::uint32_t rva, std::uint64_t length, const std::string& what) const {
+  std::uint64_t Locate(std::uint32_t rva, std::uint64_t length, What what) const {
     const Place place = PlaceOf(rva, what);
-    if (length > place.room) Fault(what + " runs past the end of " + place.EndText());
+    if (length > place.room) Fault(what.Words() + " runs past the end of " + place.EndText());
     return place.offset;
   }
 
   // The bytes of the NUL-terminated string at rva, which must end within its section.
-  std::string_view String(std::uint32_t rva, const std::string& what) const {
+  std::string_view String(std::uint32_t rva, What what) const {
     const Place place = PlaceOf(rva, what);  // room for at least one byte
     const std::string_view text = image_.Text(place.offset, place.room);
     const std::size_t end = text.find('\0');
     if (end == std::string_view::npos) {
-      Fault(what + " has no terminating NUL before the end of " + place.EndText());
+      Fault(what.Words() + " has no terminating NUL before the end of " + place.EndText());
     }
     return text.substr(0, end);
   }
 
  private:
-  Place PlaceOf(std::uint32_t rva, const std::string& what) const {
+  Place PlaceOf(std::uint32_t rva, What what) const {
     auto after = std::upper_bound(
         sections_.begin(), sections_.end(), rva,
         [](std::uint32_t value, const Section& section) { return value < section.address; });
@@ -127,7 +126,7 @@ class Sections {
       const Section& section = *std::prev(after);
       const std::uint64_t within = rva - section.address;
       if (within >= section.rawSize) {
-        Fault(what + " (RVA " + Hex(rva) +
+        Fault(what.Words() + " (RVA " + Hex(rva) +
               ") lies in a part of its section the file does not hold");
       }
       const bool dataEnds = section.rawSize < section.extent;
@@ -137,40 +136,37 @@ class Sections {
     }
     // Small images may keep data in the headers, which are mapped as they stand in the file.
     if (rva < sizeOfHeaders_) return Bounded(rva, sizeOfHeaders_ - rva, Place::End::kSection, what);
-    Fault(what + " (RVA " + Hex(rva) + ") lies in no section");
+    Fault(what.Words() + " (RVA " + Hex(rva) + ") lies in no section");
   }
 
-  Place Bounded(std::uint64_t offset, std::uint64_t room, Place::End end,
-                const std::string& what) const {
-    if (offset >= image_.size()) Fault(what + " lies past the end of the file");
+  Place Bounded(std::uint64_t offset, std::uint64_t room, Place::End end, What what) const {
+    if (offset >= image_.size()) Fault(what.Words() + " lies past the end of the file");
     const std::uint64_t inFile = image_.size() - offset;
     return inFile < room ? Place{offset, inFile, Place::End::kFile} : Place{offset, room, end};
   }
 
-  const Image& image_;
+  Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
 };
 
 std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::uint16_t count) {
-  image.Require(table, count * kSectionHeaderSize, "the section table");
+  const What what{"the section table"};
+  image.Require(table, count * std::uint64_t{pe::kSectionHeaderSize}, what);
   std::vector<Section> sections;
   sections.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t header = table + i * kSectionHeaderSize;
-    const std::string what = "the section table";
+    const std::uint64_t header = table + i * pe::kSectionHeaderSize;
     Section section{};
-    const std::uint32_t virtualSize = image.U32(header + 8, what);
-    section.address = image.U32(header + 12, what);
-    section.rawSize = image.U32(header + 16, what);
-    section.rawOffset = image.U32(header + 20, what);
+    const std::uint32_t virtualSize = image.U32(header + pe::kSectionVirtualSizeField, what);
+    section.address = image.U32(header + pe::kSectionAddressField, what);
+    section.rawSize = image.U32(header + pe::kSectionRawSizeField, what);
+    section.rawOffset = image.U32(header + pe::kSectionRawOffsetField, what);
     section.extent = virtualSize != 0 ? virtualSize : section.rawSize;
     sections.push_back(section);
   }
   return sections;
 }
-
-std::string NameWhat(std::uint64_t index) { return "export name " + std::to_string(index); }
 
 // Counts from the export directory are checked against the file size before any table is
 // located, so that a wild count is named as such.
@@ -181,106 +177,157 @@ void RequireCount(const Image& image, std::uint32_t count, std::uint64_t entrySi
   }
 }
 
+constexpr What kFunctionsWhat{"the export address table"};
+constexpr What kNamesWhat{"the export name table"};
+constexpr What kOrdinalsWhat{"the export ordinal table"};
+
 }  // namespace
+
+// The export tables of an image once located: each named export is read from them on demand.
+class ImageExports {
+ public:
+  ImageExports(const Image& image, Sections sections)
+      : image_(image), sections_(std::move(sections)) {}
+
+  std::string_view NameOf(std::size_t index) const {
+    return sections_.String(image_.U32(names + 4ULL * index, kNamesWhat),
+                            What{"export name ", static_cast<std::int64_t>(index)});
+  }
+  NamedExport Named(std::size_t index) const {
+    const std::uint16_t function = image_.U16(ordinals + 2ULL * index, kOrdinalsWhat);
+    if (function >= functionCount) {
+      Fault("the ordinal index of export name " + std::to_string(index) + " (" +
+            std::to_string(function) + ") lies outside the export address table (" +
+            std::to_string(functionCount) + " entries)");
+    }
+    NamedExport entry;
+    entry.ordinal = std::uint64_t{base} + function;
+    entry.hint = static_cast<std::uint32_t>(index);
+    entry.name = NameOf(index);
+    entry.address = Address(function);
+    if (entry.address >= directoryRva && entry.address - directoryRva < directorySize) {
+      entry.forwarder = sections_.String(
+          entry.address, What{"the forwarder of export name ", static_cast<std::int64_t>(index)});
+    }
+    return entry;
+  }
+  std::uint32_t Address(std::uint32_t function) const {
+    return image_.U32(functions + 4ULL * function, kFunctionsWhat);
+  }
+
+  std::uint32_t base = 0;
+  std::uint32_t functionCount = 0;
+  std::uint32_t nameCount = 0;
+  std::uint64_t functions = 0;
+  std::uint64_t names = 0;
+  std::uint64_t ordinals = 0;
+  std::uint32_t directoryRva = 0;
+  std::uint32_t directorySize = 0;
+
+  const Sections& sections() const { return sections_; }
+
+ private:
+  Image image_;
+  Sections sections_;
+};
+
+ExportTable::ExportTable(std::vector<NamedExport> named) : held_(std::move(named)) {}
+
+std::size_t ExportTable::size() const { return image_ ? image_->nameCount : held_.size(); }
+
+NamedExport ExportTable::operator[](std::size_t index) const {
+  return image_ ? image_->Named(index) : held_[index];
+}
+
+std::string_view ExportTable::NameOf(std::size_t index) const {
+  return image_ ? image_->NameOf(index) : held_[index].name;
+}
 
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   const Image image(bytes);
   if (!image.Matches(0, "MZ")) Fault("not a PE file (no MZ signature)");
-  image.Require(0, kDosHeaderSize, "the DOS header");
-  const std::uint32_t peOffset = image.U32(kPeOffsetField, "the DOS header");
-  if (!image.Matches(peOffset, std::string_view("PE\0\0", 4))) {
+  const What dosHeader{"the DOS header"};
+  image.Require(0, pe::kDosHeaderSize, dosHeader);
+  const std::uint32_t peOffset = image.U32(pe::kPeOffsetField, dosHeader);
+  if (!image.Matches(peOffset, std::string_view("PE\0\0", pe::kSignatureSize))) {
     if (peOffset >= image.size()) {
       Fault("the PE header offset (" + Hex(peOffset) + ") lies past the end of the file");
     }
     Fault("not a PE file (no PE signature at " + Hex(peOffset) + ")");
   }
 
-  const std::uint64_t fileHeader = std::uint64_t{peOffset} + 4;
-  image.Require(fileHeader, kFileHeaderSize, "the COFF file header");
-  const std::uint16_t sectionCount = image.U16(fileHeader + 2, "the COFF file header");
-  const std::uint16_t optionalSize = image.U16(fileHeader + 16, "the COFF file header");
-  const std::uint64_t optional = fileHeader + kFileHeaderSize;
+  const What fileHeaderWhat{"the COFF file header"};
+  const std::uint64_t fileHeader = std::uint64_t{peOffset} + pe::kSignatureSize;
+  image.Require(fileHeader, pe::kFileHeaderSize, fileHeaderWhat);
+  const std::uint16_t sectionCount = image.U16(fileHeader + pe::kSectionCountField, fileHeaderWhat);
+  const std::uint16_t optionalSize = image.U16(fileHeader + pe::kOptionalSizeField, fileHeaderWhat);
+  const std::uint64_t optional = fileHeader + pe::kFileHeaderSize;
+  const What optionalWhat{"the optional header"};
   if (optionalSize < 2) Fault("the optional header is missing");
-  image.Require(optional, optionalSize, "the optional header");
+  image.Require(optional, optionalSize, optionalWhat);
 
   ExportTable table;
-  const std::uint16_t magic = image.U16(optional, "the optional header");
-  if (magic == kMagicPe32) {
+  const std::uint16_t magic = image.U16(optional + pe::kMagicField, optionalWhat);
+  if (magic == pe::kMagicPe32) {
     table.kind = ImageKind::kPe32;
-  } else if (magic == kMagicPe32Plus) {
+  } else if (magic == pe::kMagicPe32Plus) {
     table.kind = ImageKind::kPe32Plus;
   } else {
     Fault("the optional header has the unknown magic " + Hex(magic));
   }
   const std::uint64_t directories =
-      table.kind == ImageKind::kPe32 ? kDirectoriesPe32 : kDirectoriesPe32Plus;
+      table.kind == ImageKind::kPe32 ? pe::kDirectoriesPe32 : pe::kDirectoriesPe32Plus;
   if (optionalSize < directories) {
     Fault("the optional header (" + std::to_string(optionalSize) + " bytes) is too small");
   }
-  const std::uint32_t sizeOfHeaders =
-      image.U32(optional + kSizeOfHeadersField, "the optional header");
-  const std::uint32_t directoryCount = image.U32(optional + directories - 4, "the optional header");
+  const std::uint32_t sizeOfHeaders = image.U32(optional + pe::kSizeOfHeadersField, optionalWhat);
+  const std::uint32_t directoryCount = image.U32(optional + directories - 4, optionalWhat);
   std::vector<Section> sectionTable = ReadSections(image, optional + optionalSize, sectionCount);
   if (directoryCount == 0) return table;
-  if (optionalSize < directories + 8) {
+  if (optionalSize < directories + pe::kDirectorySize) {
     Fault("the data directories run past the end of the optional header");
   }
-  const std::uint32_t directoryRva = image.U32(optional + directories, "the optional header");
-  const std::uint32_t directorySize = image.U32(optional + directories + 4, "the optional header");
+  const std::uint32_t directoryRva = image.U32(optional + directories, optionalWhat);
+  const std::uint32_t directorySize = image.U32(optional + directories + 4, optionalWhat);
   if (directoryRva == 0 || directorySize == 0) return table;
   table.hasDirectory = true;
-  const Sections sections(image, std::move(sectionTable), sizeOfHeaders);
+  auto exports = std::make_shared<ImageExports>(
+      image, Sections(image, std::move(sectionTable), sizeOfHeaders));
+  ImageExports& found = *exports;
+  const Sections& sections = found.sections();
 
-  const std::string directoryWhat = "the export directory";
+  const What directoryWhat{"the export directory"};
   const std::uint64_t directory =
-      sections.Locate(directoryRva, kExportDirectorySize, directoryWhat);
-  const std::uint32_t base = image.U32(directory + 16, directoryWhat);
-  const std::uint32_t functionCount = image.U32(directory + 20, directoryWhat);
-  const std::uint32_t nameCount = image.U32(directory + 24, directoryWhat);
-  const std::uint32_t functionsRva = image.U32(directory + 28, directoryWhat);
-  const std::uint32_t namesRva = image.U32(directory + 32, directoryWhat);
-  const std::uint32_t ordinalsRva = image.U32(directory + 36, directoryWhat);
-  RequireCount(image, functionCount, 4, "the export address table's count");
-  RequireCount(image, nameCount, 6, "the export name count");
+      sections.Locate(directoryRva, pe::kExportDirectorySize, directoryWhat);
+  found.base = image.U32(directory + pe::kOrdinalBaseField, directoryWhat);
+  found.functionCount = image.U32(directory + pe::kFunctionCountField, directoryWhat);
+  found.nameCount = image.U32(directory + pe::kNameCountField, directoryWhat);
+  const std::uint32_t functionsRva = image.U32(directory + pe::kFunctionsRvaField, directoryWhat);
+  const std::uint32_t namesRva = image.U32(directory + pe::kNamesRvaField, directoryWhat);
+  const std::uint32_t ordinalsRva = image.U32(directory + pe::kOrdinalsRvaField, directoryWhat);
+  RequireCount(image, found.functionCount, 4, "the export address table's count");
+  RequireCount(image, found.nameCount, 6, "the export name count");
+  found.functions = found.functionCount == 0
+                        ? 0
+                        : sections.Locate(functionsRva, found.functionCount * 4ULL, kFunctionsWhat);
+  found.names =
+      found.nameCount == 0 ? 0 : sections.Locate(namesRva, found.nameCount * 4ULL, kNamesWhat);
+  found.ordinals = found.nameCount == 0
+                       ? 0
+                       : sections.Locate(ordinalsRva, found.nameCount * 2ULL, kOrdinalsWhat);
+  found.directoryRva = directoryRva;
+  found.directorySize = directorySize;
 
-  const std::string functionsWhat = "the export address table";
-  const std::string namesWhat = "the export name table";
-  const std::string ordinalsWhat = "the export ordinal table";
-  const std::uint64_t functions =
-      functionCount == 0 ? 0 : sections.Locate(functionsRva, functionCount * 4ULL, functionsWhat);
-  const std::uint64_t names =
-      nameCount == 0 ? 0 : sections.Locate(namesRva, nameCount * 4ULL, namesWhat);
-  const std::uint64_t ordinals =
-      nameCount == 0 ? 0 : sections.Locate(ordinalsRva, nameCount * 2ULL, ordinalsWhat);
-
-  auto forwarded = [&](std::uint32_t address) {
-    return address >= directoryRva && address - directoryRva < directorySize;
-  };
-  std::vector<bool> named(functionCount, false);
-  table.named.reserve(nameCount);
-  for (std::uint32_t i = 0; i < nameCount; ++i) {
-    const std::uint16_t index = image.U16(ordinals + 2ULL * i, ordinalsWhat);
-    if (index >= functionCount) {
-      Fault("the ordinal index of " + NameWhat(i) + " (" + std::to_string(index) +
-            ") lies outside the export address table (" + std::to_string(functionCount) +
-            " entries)");
-    }
-    NamedExport entry;
-    entry.ordinal = std::uint64_t{base} + index;
-    entry.hint = i;
-    entry.name = sections.String(image.U32(names + 4ULL * i, namesWhat), NameWhat(i));
-    entry.address = image.U32(functions + 4ULL * index, functionsWhat);
-    if (forwarded(entry.address)) {
-      entry.forwarder = sections.String(entry.address, "the forwarder of " + NameWhat(i));
-    }
-    named[index] = true;
-    table.named.push_back(entry);
+  // Every named export read once now, so that no later read can fail; one bit per entry of the
+  // address table marks those a name refers to.
+  std::vector<bool> named(found.functionCount, false);
+  for (std::uint32_t i = 0; i < found.nameCount; ++i) {
+    named[found.Named(i).ordinal - found.base] = true;
   }
-  for (std::uint32_t index = 0; index < functionCount; ++index) {
-    if (!named[index] && image.U32(functions + 4ULL * index, functionsWhat) != 0) {
-      ++table.ordinalOnly;
-    }
+  for (std::uint32_t index = 0; index < found.functionCount; ++index) {
+    if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;
   }
+  table.image_ = std::move(exports);
   return table;
 }
 

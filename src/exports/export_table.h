@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -21,23 +21,35 @@ struct NamedExport {
   std::optional<std::string_view> forwarder;  // the target of an export forwarded elsewhere
 };
 
-struct ExportTable {
+class ImageExports;
+
+// The named exports of a DLL, each one worked out from the file's tables when it is asked for,
+// so that a table of a million names costs no memory of its own per name.
+class ExportTable {
+ public:
+  ExportTable() = default;
+  // A table held whole in memory, as a test gives it.
+  explicit ExportTable(std::vector<NamedExport> named);
+
+  std::size_t size() const;
+  NamedExport operator[](std::size_t index) const;
+  std::string_view NameOf(std::size_t index) const;
+
   ImageKind kind = ImageKind::kPe32;
   bool hasDirectory = false;
-  std::vector<NamedExport> named;
   std::size_t ordinalOnly = 0;  // address table entries that no name refers to
-};
 
-// A file that is no PE image, or whose headers or export data break the format: what() says
-// what is wrong, in words for the user.
-class MalformedImage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+ private:
+  friend ExportTable ReadExportTable(std::span<const std::uint8_t> bytes);
+
+  std::shared_ptr<const ImageExports> image_;
+  std::vector<NamedExport> held_;
 };
 
 // Reads the export directory of the image held in bytes, checking every read against the
-// bounds of the file and of the section it lies in; throws MalformedImage. Names and forwarder
-// targets point into bytes, so that many names sharing one long string cost nothing each.
+// bounds of the file and of the section it lies in, and every named export once: a Failure
+// says what is wrong, and a table given has no fault left to find. Names and forwarder targets
+// point into bytes, which must outlive the table.
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes);
 
 }  // namespace kavronel::exports

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "exports/failure.h"
+#include "exports/shown.h"
 #include "platform/dos.h"
 #include "platform/dos_component.h"
 #include "textio/run_time_error.h"
@@ -52,21 +54,22 @@ bool NamesDevice(std::string_view fullName) {
   return last == "NUL" || last == "CON";
 }
 
-std::optional<std::string> ModulePathFault(const std::string& modulePath) {
+void CheckModulePath(const std::string& modulePath) {
   NameRulesDos dos;
   try {
     const textio::NormalisedName name = textio::NormaliseFileName(dos, modulePath);
     if (name.device == textio::DeviceKind::kDiskFile && !NamesDevice(name.fullName)) {
-      return std::nullopt;
+      return;
     }
   } catch (const textio::RunTimeError& error) {
     // Past the length check the name rules raise 64 for a bad name, else 68 or 80 for a drive
     // that cannot be or a device named by its "XXXX:" prefix.
     if (error.number == textio::kBadFileName) {
-      return "its module path " + modulePath + " is no valid DOS file name";
+      throw Failure("its module path " + ShownWhole(modulePath) + " is no valid DOS file name");
     }
   }
-  return "its module path " + modulePath + " names a device or an invalid drive";
+  throw Failure("its module path " + ShownWhole(modulePath) +
+                " names a device or an invalid drive");
 }
 
 }  // namespace
@@ -80,27 +83,28 @@ std::string DefaultLibraryPath(std::string_view dllFile) {
   return path;
 }
 
-std::optional<std::string> LibraryPathFault(std::string_view path) {
+void CheckLibraryPath(std::string_view path) {
   constexpr std::size_t kShortest = 5;  // a one-character module name and its extension
   constexpr std::size_t kExtensionLength = 3;
-  if (path.empty()) return "it is empty";
-  if (IsBlank(path.front())) return "it begins with a blank, which the listing reader drops";
-  if (path.back() == ' ') return "it ends in a space, which the listing reader drops";
+  if (path.empty()) throw Failure("it is empty");
+  if (IsBlank(path.front()))
+    throw Failure("it begins with a blank, which the listing reader drops");
+  if (path.back() == ' ') throw Failure("it ends in a space, which the listing reader drops");
   if (std::any_of(path.begin(), path.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-    return "it holds a control byte";
+    throw Failure("it holds a control byte");
   }
   if (path.find(',') != std::string_view::npos) {
-    return "it holds a comma, which ends an item of the listing";
+    throw Failure("it holds a comma, which ends an item of the listing");
   }
-  if (path.find('"') != std::string_view::npos) return "it holds a quotation mark";
-  if (path.size() < kShortest) return "it is shorter than 5 characters";
+  if (path.find('"') != std::string_view::npos) throw Failure("it holds a quotation mark");
+  if (path.size() < kShortest) throw Failure("it is shorter than 5 characters");
   const std::string_view last = path.substr(path.find_last_of("\\/") + 1);
   const std::size_t dot = last.rfind('.');
   if (dot == std::string_view::npos || last.size() - dot - 1 != kExtensionLength) {
-    return "it has no extension of exactly three characters";
+    throw Failure("it has no extension of exactly three characters");
   }
-  return ModulePathFault(std::string(path.substr(0, path.size() - kExtensionLength)) + "BAS");
+  CheckModulePath(std::string(path.substr(0, path.size() - kExtensionLength)) + "BAS");
 }
 
 }  // namespace kavronel::exports

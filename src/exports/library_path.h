@@ -1,7 +1,6 @@
 // The library path the listing names, from which kavronel derives the module's path and name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +9,10 @@ namespace kavronel::exports {
 // The DLL's file name without its directory, a-z raised: "lib/mathx.dll" gives "MATHX.DLL".
 std::string DefaultLibraryPath(std::string_view dllFile);
 
-// Why kavronel could not use path as the library path of its listing, or none when it can: the
+// Whether kavronel can use path as the library path of its listing; a Failure says why not: the
 // path must come through as item 2's text unchanged, be long enough for a module name, end in
 // a three-character extension, and the module path made from it must be a DOS name of a disk
 // file that kavronel's file-name rules accept.
-std::optional<std::string> LibraryPathFault(std::string_view path);
+void CheckLibraryPath(std::string_view path);
 
 }  // namespace kavronel::exports

@@ -1,8 +1,12 @@
 #include "exports/listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <memory>
 
+#include "exports/case_folded_names.h"
+#include "exports/shown.h"
 #include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
 
@@ -11,6 +15,10 @@ namespace {
 
 constexpr std::size_t kLongestName = 255;  // Visual Basic's limit for a name
 constexpr std::size_t kNamesShown = 3;
+constexpr std::size_t kShownLength = 40;  // as Shown cuts a text by default
+constexpr std::size_t kBlock = 1 << 16;
+// A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
+constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestName + 15 + kLongestName + 3;
 
 bool IsBadByte(char character) {
   const auto byte = static_cast<unsigned char>(character);
@@ -35,14 +43,6 @@ class NameTally {
   std::string shown_;
 };
 
-std::string Row(const NamedExport& entry) {
-  std::string row = std::to_string(entry.ordinal) + " " + UpperHex(entry.hint) + " ";
-  row += entry.name;
-  if (!entry.forwarder) return row + " (" + UpperHex(entry.address) + ")";
-  if (!CarriesName(*entry.forwarder)) return row + " (forwarded)";
-  return row + " (forwarded to " + std::string(*entry.forwarder) + ")";
-}
-
 bool LessIgnoringCase(std::string_view left, std::string_view right) {
   auto lower = [](char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
@@ -52,86 +52,116 @@ bool LessIgnoringCase(std::string_view left, std::string_view right) {
                                       [&](char a, char b) { return lower(a) < lower(b); });
 }
 
-// Names Visual Basic cannot tell apart, as it ignores case: "Foo/foo" per group.
-NameTally CaseClashes(const std::vector<const NamedExport*>& rows) {
-  std::vector<std::string_view> names;
-  names.reserve(rows.size());
-  for (const NamedExport* row : rows) names.push_back(row->name);
-  std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
-  NameTally clashes;
-  for (std::size_t first = 0; first < names.size();) {
-    std::size_t end = first + 1;
-    while (end < names.size() && !LessIgnoringCase(names[first], names[end])) ++end;
-    if (end - first > 1) {
-      std::string group;
-      for (std::size_t i = first; i < end; ++i) {
-        group += (i == first ? "" : "/") + std::string(names[i]);
-      }
-      clashes.Add(group);
-    }
-    first = end;
+// A row's text, formatted in place at out; gives the end.
+char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+char* PutUpperHex(char* out, std::uint64_t value) {
+  char* end = std::to_chars(out, out + 16, value, 16).ptr;
+  for (char* digit = out; digit != end; ++digit) {
+    if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
   }
-  return clashes;
+  return end;
+}
+
+char* PutRow(char* out, const NamedExport& entry) {
+  out = std::to_chars(out, out + 20, entry.ordinal).ptr;
+  *out++ = ' ';
+  out = PutUpperHex(out, entry.hint);
+  *out++ = ' ';
+  out = PutText(out, entry.name);
+  if (!entry.forwarder) {
+    out = PutText(out, " (");
+    out = PutUpperHex(out, entry.address);
+    out = PutText(out, ")");
+  } else if (!CarriesName(*entry.forwarder)) {
+    out = PutText(out, " (forwarded)");
+  } else {
+    out = PutText(out, " (forwarded to ");
+    out = PutText(out, *entry.forwarder);
+    out = PutText(out, ")");
+  }
+  return PutText(out, "\r\n");
+}
+
+// The first names of each group that clash, in the order the table's names sort ignoring
+// case, as "Foo/foo" each: the names of a group in the table's order, each text only as long as
+// Shown can show it.
+std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<bool>& kept,
+                                    std::vector<std::uint32_t> firsts) {
+  const std::size_t shown = std::min(firsts.size(), kNamesShown);
+  std::partial_sort(firsts.begin(), firsts.begin() + static_cast<long>(shown), firsts.end(),
+                    [&](std::uint32_t a, std::uint32_t b) {
+                      return LessIgnoringCase(table.NameOf(a), table.NameOf(b));
+                    });
+  std::vector<std::string> groups(shown);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!kept[i]) continue;
+    const std::string_view name = table.NameOf(i);
+    for (std::size_t group = 0; group < shown; ++group) {
+      std::string& text = groups[group];
+      if (text.size() <= kShownLength && EqualIgnoringCase(name, table.NameOf(firsts[group]))) {
+        text += (text.empty() ? "" : "/") + std::string(name);
+      }
+    }
+  }
+  return groups;
 }
 
 }  // namespace
-
-std::string Shown(std::string_view bytes, std::size_t longest) {
-  std::string shown;
-  for (char character : bytes.substr(0, longest)) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += character;
-    } else {
-      shown += "\\x" + std::string(byte < 0x10 ? "0" : "") + UpperHex(byte);
-    }
-  }
-  if (bytes.size() > longest) shown += "...";
-  return shown;
-}
 
 bool CarriesName(std::string_view name) {
   return !name.empty() && name.size() <= kLongestName &&
          std::none_of(name.begin(), name.end(), IsBadByte);
 }
 
-Listing MakeListing(const ExportTable& table, std::string_view libraryPath, bool vbNamesOnly) {
+Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
+    : table_(std::move(table)), kept_(table_.size(), false) {
+  const std::string kLineEnd = "\r\n";
+  head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
+          "ordinal hint name" + kLineEnd + kLineEnd;
+
   NameTally empty;
   NameTally badBytes;
   NameTally tooLong;
   NameTally notVb;
-  std::vector<const NamedExport*> rows;
-  for (const NamedExport& entry : table.named) {
-    if (entry.name.empty()) {
-      empty.Add(entry.name);
-    } else if (std::any_of(entry.name.begin(), entry.name.end(), IsBadByte)) {
-      badBytes.Add(entry.name);
-    } else if (entry.name.size() > kLongestName) {
-      tooLong.Add(entry.name);
-    } else if (!IsVbIdentifier(entry.name)) {
-      notVb.Add(entry.name);
-      if (!vbNamesOnly) rows.push_back(&entry);
+  NameTally caseTwins;  // left out with vbNamesOnly
+  CaseFoldedNames folded(table_);
+  std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
+  std::vector<bool> clashing;
+  for (std::uint32_t i = 0; i < table_.size(); ++i) {
+    const std::string_view name = table_.NameOf(i);
+    if (name.empty()) {
+      empty.Add(name);
+    } else if (std::any_of(name.begin(), name.end(), IsBadByte)) {
+      badBytes.Add(name);
+    } else if (name.size() > kLongestName) {
+      tooLong.Add(name);
+    } else if (!IsVbIdentifier(name)) {
+      notVb.Add(name);
+      kept_[i] = !vbNamesOnly;
     } else {
-      rows.push_back(&entry);
+      kept_[i] = true;
+    }
+    if (!kept_[i]) continue;
+    const std::uint32_t first = folded.Add(i, name);
+    if (first == i) continue;
+    if (vbNamesOnly) {
+      kept_[i] = false;
+      caseTwins.Add(name);
+    } else {
+      if (clashing.empty()) clashing.resize(table_.size());
+      if (!clashing[first]) clashFirsts.push_back(first);
+      clashing[first] = true;
     }
   }
 
-  Listing listing;
-  const std::string kLineEnd = "\r\n";
-  listing.bytes = "Export table" + kLineEnd;
-  listing.bytes += "Exports from " + std::string(libraryPath) + kLineEnd;
-  listing.bytes += "ordinal hint name" + kLineEnd + kLineEnd;
-  for (const NamedExport* row : rows) listing.bytes += Row(*row) + kLineEnd;
-  listing.bytes += kLineEnd;
-
-  std::vector<std::string>& notes = listing.notes;
-  if (!table.hasDirectory) {
+  if (!table_.hasDirectory) {
     notes.push_back("the DLL has no export directory: the listing has no exports");
-  } else if (table.named.empty()) {
+  } else if (table_.size() == 0) {
     notes.push_back("the DLL exports no names: the listing has no exports");
   }
-  if (table.ordinalOnly != 0) {
-    notes.push_back(Counted(table.ordinalOnly, "export") +
+  if (table_.ordinalOnly != 0) {
+    notes.push_back(Counted(table_.ordinalOnly, "export") +
                     " by ordinal only left out (no name to declare)");
   }
   if (empty.count() != 0) notes.push_back(Counted(empty.count(), "empty name") + " left out");
@@ -154,18 +184,55 @@ Listing MakeListing(const ExportTable& table, std::string_view libraryPath, bool
                            " an Alias (--vb-names leaves them out): ") +
         notVb.Sample());
   }
-  const NameTally clashes = CaseClashes(rows);
-  if (clashes.count() != 0) {
-    notes.push_back(
-        Counted(clashes.count(), "group") +
-        " of names that differ only in case, which clash in Visual Basic: " + clashes.Sample());
+  if (!clashFirsts.empty()) {
+    std::string sample;
+    for (const std::string& group : GroupTexts(table_, kept_, clashFirsts)) {
+      sample += (sample.empty() ? "" : ", ") + Shown(group);
+    }
+    notes.push_back(Counted(clashFirsts.size(), "group") +
+                    " of names that differ only in case, which clash in Visual Basic: " + sample +
+                    (clashFirsts.size() > kNamesShown ? ", ..." : ""));
   }
-  if (table.kind == ImageKind::kPe32Plus) {
+  if (caseTwins.count() != 0) {
+    const bool one = caseTwins.count() == 1;
+    notes.push_back(
+        Counted(caseTwins.count(), "name") +
+        (one ? " that differs only in case from one before it"
+             : " that differ only in case from ones before them") +
+        " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
+  }
+  if (table_.kind == ImageKind::kPe32Plus) {
     notes.push_back(
         "a 64-bit DLL: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
         "declarations");
   }
-  return listing;
+}
+
+void Listing::Write(const std::function<void(std::string_view)>& write) const {
+  const auto block = std::make_unique<char[]>(kBlock);
+  char* const start = block.get();
+  write(head_);
+  char* out = start;
+  for (std::size_t i = 0; i < table_.size(); ++i) {
+    if (!kept_[i]) continue;
+    if (static_cast<std::size_t>(out - start) > kBlock - kLongestRow) {
+      write({start, static_cast<std::size_t>(out - start)});
+      out = start;
+    }
+    out = PutRow(out, table_[i]);
+  }
+  if (static_cast<std::size_t>(out - start) > kBlock - 2) {
+    write({start, static_cast<std::size_t>(out - start)});
+    out = start;
+  }
+  out = PutText(out, "\r\n");
+  write({start, static_cast<std::size_t>(out - start)});
+}
+
+std::string Listing::Bytes() const {
+  std::string bytes;
+  Write([&](std::string_view part) { bytes += part; });
+  return bytes;
 }
 
 }  // namespace kavronel::exports

@@ -2,6 +2,7 @@
 // standard error on what it leaves out and what Visual Basic will make of it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,21 +11,27 @@
 
 namespace kavronel::exports {
 
-struct Listing {
-  std::string bytes;               // every line ended by CR LF
-  std::vector<std::string> notes;  // one line each, without a line end
-};
+class Listing {
+ public:
+  // libraryPath is quoted by every declaration kavronel writes; with vbNamesOnly, names that are
+  // no Visual Basic identifiers, and names that differ only in case from one before them, are
+  // left out instead of kept. Which rows are kept is settled here, over the whole table.
+  Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly);
 
-// libraryPath is quoted by every declaration kavronel writes; with vbNamesOnly, names that are
-// no Visual Basic identifiers are left out instead of kept.
-Listing MakeListing(const ExportTable& table, std::string_view libraryPath, bool vbNamesOnly);
+  // The listing's bytes, every line ended by CR LF, handed to write in blocks.
+  void Write(const std::function<void(std::string_view)>& write) const;
+  std::string Bytes() const;
+
+  std::vector<std::string> notes;  // one line each, without a line end
+
+ private:
+  ExportTable table_;
+  std::string head_;
+  std::vector<bool> kept_;  // one bit a name
+};
 
 // Whether kavronel can carry a name (or a forwarder's target) through its listing as one word
 // of one item: 1 to 255 bytes, none below 20h, 7Fh, a space, a comma or a quotation mark.
 bool CarriesName(std::string_view name);
-
-// Bytes as standard error shows them: printable ASCII as it is, every other byte escaped
-// (\x01), a long text cut short.
-std::string Shown(std::string_view bytes, std::size_t longest = 40);
 
 }  // namespace kavronel::exports

@@ -1,4 +1,5 @@
 // kavronel-exports: writes the export listing of a PE DLL in the form kavronel converts.
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -6,16 +7,22 @@
 #include <string_view>
 
 #include "exports/export_table.h"
-#include "exports/host_files.h"
+#include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
+#include "exports/shown.h"
+#include "platform/host_file.h"
 
 namespace {
 
 using namespace kavronel::exports;
+namespace platform = kavronel::platform;
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
+
+// More than any PE image can be: its offsets and sizes are 32-bit.
+constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 32;
 
 constexpr std::string_view kUsage =
     "usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL";
@@ -28,10 +35,16 @@ constexpr std::string_view kHelp =
     "  --as PATH    the library path the module quotes and takes its path and name from\n"
     "               (default: the DLL's file name in upper case, such as MATHX.DLL);\n"
     "               a DOS name with 8.3 components such as C:\\LIBS\\MATHX.DLL\n"
-    "  --vb-names   leave out names that are no Visual Basic identifiers\n"
-    "  -o FILE      write the listing to FILE, whole or not at all, not to standard output\n"
+    "  --vb-names   leave out names that are no Visual Basic identifiers (reserved\n"
+    "               words in any case included) and names that differ only in case\n"
+    "               from one before them, so that Visual Basic compiles the module\n"
+    "  -o FILE      write the listing to FILE, whole or not at all: a link is followed;\n"
+    "               a regular FILE is replaced through a temporary file beside it,\n"
+    "               keeping its permissions; a device or a FIFO with a reader is\n"
+    "               written straight; never the DLL, a directory or a read-only file\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
+    "  --           end the options: what follows is LIBRARY.DLL\n"
     "\n"
     "Standard error tells what the listing leaves out and what needs care in Visual Basic.\n"
     "Exit status: 0 written, 1 a bad DLL or library path or a failed write, 2 a usage error.\n"
@@ -42,109 +55,190 @@ struct Arguments {
   std::optional<std::string> output;
   std::optional<std::string> library;
   bool vbNamesOnly = false;
+  std::optional<std::string_view> shown;  // --help's or --version's text, when asked for
 };
 
 void Say(std::string_view line) {
   std::fprintf(stderr, "kavronel-exports: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-int UsageError(const std::string& what) {
-  Say(what + "; " + std::string(kUsage));
-  return kUsageError;
-}
+std::string WhyNot(platform::HostError error) { return platform::HostErrorText(error); }
 
 int Print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kFailed;
+  platform::HostError error = platform::WriteStandardOutput(text);
+  if (error == 0) error = platform::CloseStandardOutput();
+  if (error == 0) return 0;
+  Say("cannot write standard output: " + WhyNot(error));
+  return kFailed;
 }
 
-// Gives the arguments, or the exit status when the run ends here.
-std::optional<int> Parse(int argc, char** argv, Arguments& arguments) {
+// Gives the arguments, or the usage error that ends the run (--help and --version aside).
+std::optional<std::string> Parse(int argc, char** argv, Arguments& arguments) {
+  static constexpr std::string_view kVersion = "kavronel-exports " KAVRONEL_VERSION "\n";
+  std::optional<std::string> mistake;
+  auto once = [&](const std::string& what) {
+    if (!mistake) mistake = what;
+  };
   bool options = true;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (options && (argument == "-h" || argument == "--help")) return Print(kHelp);
-    if (options && argument == "--version") return Print("kavronel-exports " KAVRONEL_VERSION "\n");
-  }
-  for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    // An option's value follows it, or for --as also "=" in the same argument.
+    // An option's value follows it, whatever it is, or for --as also "=" in the same argument.
     auto value = [&](std::optional<std::string>& target, std::string_view option) {
-      if (target) return UsageError(std::string(option) + " given twice");
+      std::optional<std::string> given;
       if (argument.size() > option.size()) {
-        target = argument.substr(option.size() + 1);
+        given = argument.substr(option.size() + 1);
       } else if (i + 1 < argc) {
-        target = argv[++i];
+        given = argv[++i];
       } else {
-        return UsageError(std::string(option) + " needs a value");
+        return once(std::string(option) + " needs a value");
       }
-      return 0;
+      if (target) return once(std::string(option) + " given twice: " + ShownWhole(*given));
+      target = given;
     };
-    int status = 0;
     if (!options || argument == "-" || argument.empty() || argument[0] != '-') {
-      if (arguments.library) return UsageError("more than one LIBRARY.DLL given");
+      if (arguments.library) once("more than one LIBRARY.DLL given: " + ShownWhole(argument));
       arguments.library = argument;
     } else if (argument == "--") {
       options = false;
-    } else if (argument == "--as" || argument.rfind("--as=", 0) == 0) {
-      status = value(arguments.libraryPath, "--as");
+    } else if (argument == "-h" || argument == "--help") {
+      if (!arguments.shown) arguments.shown = kHelp;
+    } else if (argument == "--version") {
+      if (!arguments.shown) arguments.shown = kVersion;
+    } else if (argument == "--as" || argument.starts_with("--as=")) {
+      value(arguments.libraryPath, "--as");
     } else if (argument == "-o") {
-      status = value(arguments.output, "-o");
+      value(arguments.output, "-o");
     } else if (argument == "--vb-names") {
       arguments.vbNamesOnly = true;
     } else {
-      return UsageError("unknown option " + Shown(argument));
+      once("unknown option " + ShownWhole(argument));
     }
-    if (status != 0) return status;
   }
-  if (!arguments.library) return UsageError("no LIBRARY.DLL given");
-  return std::nullopt;
+  if (!arguments.library) once("no LIBRARY.DLL given");
+  return mistake;
+}
+
+const char* KindWords(platform::FileKind kind) {
+  switch (kind) {
+    case platform::FileKind::kDirectory:
+      return "not a regular file (a directory)";
+    case platform::FileKind::kPipe:
+      return "not a regular file (a FIFO or socket)";
+    default:
+      return "not a regular file (a device)";
+  }
+}
+
+const char* RefusalWords(platform::OutputRefusal refusal) {
+  switch (refusal) {
+    case platform::OutputRefusal::kInput:
+      return "it is the DLL being read";
+    case platform::OutputRefusal::kDirectory:
+      return "it is a directory";
+    default:
+      return "it is read-only";
+  }
+}
+
+// The DLL opened, checked for its kind and size before any byte is read, and mapped.
+void OpenInput(platform::InputFile& input, const std::string& library) {
+  if (const platform::HostError error = input.Open(library)) {
+    throw Failure("cannot open: " + WhyNot(error));
+  }
+  if (input.kind() != platform::FileKind::kRegular) throw Failure(KindWords(input.kind()));
+  if (input.size() > kLargestFile) throw Failure("larger than a PE file can be");
+  const std::string shrunk =
+      "kavronel-exports: " + ShownWhole(library) + ": the file shrank while it was read\n";
+  if (const platform::HostError error = input.Map(shrunk)) {
+    throw Failure("cannot read: " + WhyNot(error));
+  }
+}
+
+// Each Failure here is the whole line: which file could not be written, and why.
+void WriteToFile(const Listing& listing, const std::string& output,
+                 const platform::FileIdentity& input) {
+  const std::string cannot = "cannot write " + ShownWhole(output) + ": ";
+  platform::OutputFile file;
+  platform::OutputRefusal refusal = platform::OutputRefusal::kNone;
+  const platform::HostError error = file.Open(output, input, refusal);
+  if (refusal != platform::OutputRefusal::kNone) throw Failure(cannot + RefusalWords(refusal));
+  if (error != 0 && file.replacing()) {
+    throw Failure("cannot create a file beside " + ShownWhole(output) + ": " + WhyNot(error));
+  }
+  if (error != 0) throw Failure(cannot + WhyNot(error));
+  listing.Write([&](std::string_view bytes) {
+    if (const platform::HostError failed = file.Write(bytes))
+      throw Failure(cannot + WhyNot(failed));
+  });
+  if (const platform::HostError failed = file.Finish()) throw Failure(cannot + WhyNot(failed));
+}
+
+void WriteToStandardOutput(const Listing& listing) {
+  const std::string cannot = "cannot write standard output: ";
+  listing.Write([&](std::string_view bytes) {
+    if (const platform::HostError error = platform::WriteStandardOutput(bytes)) {
+      throw Failure(cannot + WhyNot(error));
+    }
+  });
+  if (const platform::HostError error = platform::CloseStandardOutput()) {
+    throw Failure(cannot + WhyNot(error));
+  }
 }
 
 int Run(const Arguments& arguments) {
   const std::string& library = *arguments.library;
   const std::string path = arguments.libraryPath.value_or(DefaultLibraryPath(library));
-  if (const std::optional<std::string> fault = LibraryPathFault(path)) {
-    Say("cannot use " + Shown(path, path.size()) + " as the library path" +
-        (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + *fault +
+  try {
+    CheckLibraryPath(path);
+  } catch (const Failure& fault) {
+    Say("cannot use " + ShownWhole(path) + " as the library path" +
+        (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
         "; name the library with --as PATH, a DOS name with 8.3 components such as "
         "C:\\LIBS\\MATHX.DLL");
     return kFailed;
   }
 
-  const FileBytes file = ReadWholeFile(library);
-  if (file.fault) {
-    Say(Shown(library, library.size()) + ": " + *file.fault);
-    return kFailed;
-  }
-  Listing listing;
+  platform::InputFile input;
+  std::optional<Listing> listing;
   try {
-    listing = MakeListing(ReadExportTable(file.bytes), path, arguments.vbNamesOnly);
-  } catch (const MalformedImage& fault) {
-    Say(Shown(library, library.size()) + ": " + fault.what());
+    OpenInput(input, library);
+    listing.emplace(ReadExportTable(input.bytes()), path, arguments.vbNamesOnly);
+  } catch (const Failure& fault) {
+    Say(ShownWhole(library) + ": " + fault.what());
     return kFailed;
   }
 
-  const std::optional<std::string> fault = arguments.output
-                                               ? WriteWholeFile(*arguments.output, listing.bytes)
-                                               : WriteStandardOutput(listing.bytes);
-  if (fault) {
-    Say(*fault);
+  const std::string target = arguments.output ? "cannot write " + ShownWhole(*arguments.output)
+                                              : "cannot write standard output";
+  try {
+    if (arguments.output) {
+      WriteToFile(*listing, *arguments.output, input.identity());
+    } else {
+      WriteToStandardOutput(*listing);
+    }
+  } catch (const Failure& fault) {
+    Say(fault.what());
     return kFailed;
   }
-  for (const std::string& note : listing.notes) Say(Shown(library, library.size()) + ": " + note);
+  for (const std::string& note : listing->notes) Say(ShownWhole(library) + ": " + note);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::IgnoreFileSizeSignal();
   Arguments arguments;
-  if (std::optional<int> status = Parse(argc, argv, arguments)) return *status;
+  const std::optional<std::string> mistake = Parse(argc, argv, arguments);
+  if (arguments.shown) return Print(*arguments.shown);
+  if (mistake) {
+    Say(*mistake + "; " + std::string(kUsage) + "; see kavronel-exports --help");
+    return kUsageError;
+  }
   try {
     return Run(arguments);
   } catch (const std::bad_alloc&) {
-    Say("out of memory");
+    Say(ShownWhole(*arguments.library) + ": out of memory");
     return kFailed;
   }
 }

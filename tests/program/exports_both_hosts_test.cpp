@@ -54,6 +54,14 @@ std::string Corrupt(const TempDrive& scratch) {
 
 std::string Missing(const TempDrive& scratch) { return scratch.PathOf("none.dll"); }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 struct Case {
   const char* name;
   DllOf dll;
@@ -110,14 +118,6 @@ class ExportsBothHosts : public ::testing::TestWithParam<Case> {
     return outcome;
   }
 
-  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-      text.replace(at, from.size(), to);
-    }
-    return text;
-  }
-
   TempDrive scratch_;
 };
 
@@ -151,6 +151,75 @@ TEST_P(ExportsBothHosts, SameDllSameResult) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExportsBothHosts, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// -o on each host, onto the targets Wine can show: the input itself, a directory, a read-only
+// file, a directory that is not there, a regular file replaced, and the null device written
+// straight.
+struct OutputCase {
+  const char* name;
+  std::string linuxTarget;    // under the scratch drive, or a device by its host name
+  std::string windowsTarget;  // empty: the Linux one in Wine's spelling
+  int exitStatus;
+};
+
+TEST(ExportsBothHostsOutput, SameTargetSameResult) {
+  if (!WineCommand("kavronel-exports.exe")) {
+    GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
+  }
+  const OutputCase cases[] = {
+      {"TheInputItself", "mathx.dll", "", 1},      {"ADirectory", "sub", "", 1},
+      {"AReadOnlyFile", "readonly.exp", "", 1},    {"AMissingDirectory", "none/x.exp", "", 1},
+      {"ARegularFileReplaced", "Temp.EXP", "", 0}, {"TheNullDevice", "/dev/null", "NUL", 0},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcomes[2];
+    for (bool windows : {false, true}) {
+      TempDrive scratch;
+      const PeImage image = MakePeImage(SmallExports());
+      scratch.Put("mathx.dll", std::string(image.bytes.begin(), image.bytes.end()));
+      scratch.Put("readonly.exp", "old listing");
+      fs::permissions(scratch.PathOf("readonly.exp"), fs::perms(0444));
+      scratch.Put("Temp.EXP", "old listing");
+      fs::create_directories(scratch.PathOf("sub"));
+      const std::string dll = scratch.PathOf("mathx.dll");
+      const std::string target =
+          c.linuxTarget.starts_with("/") ? c.linuxTarget : scratch.PathOf(c.linuxTarget);
+      const std::string spelt = !windows                  ? target
+                                : c.windowsTarget.empty() ? WindowsPathOf(target)
+                                                          : c.windowsTarget;
+      const std::vector<std::string> arguments{"--as", "MATHX.DLL", "-o", spelt,
+                                               windows ? WindowsPathOf(dll) : dll};
+      ProgramRun run;
+      if (windows) {
+        std::vector<std::string> command = *WineCommand("kavronel-exports.exe");
+        std::vector<std::string> all{command[1]};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        run = RunProgram(command[0], all);
+      } else {
+        run = RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
+      }
+      Outcome& outcome = outcomes[windows];
+      outcome = {run.exitStatus, run.output, std::nullopt, run.errors};
+      if (!c.linuxTarget.starts_with("/") && c.linuxTarget != "sub") {
+        outcome.file = scratch.Get(c.linuxTarget);
+      }
+      outcome.errors = Replaced(outcome.errors, "\r\n", "\n");
+      outcome.errors = Replaced(outcome.errors, spelt, "TARGET");
+      outcome.errors = Replaced(outcome.errors, windows ? WindowsPathOf(dll) : dll, "DLL");
+      EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.errors;
+      if (c.exitStatus != 0) {
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+            << outcome.errors;
+      }
+      EXPECT_EQ(scratch.Get("mathx.dll"), std::string(image.bytes.begin(), image.bytes.end()));
+    }
+    EXPECT_EQ(outcomes[1].exitStatus, outcomes[0].exitStatus);
+    EXPECT_EQ(outcomes[1].output, outcomes[0].output);
+    EXPECT_EQ(outcomes[1].file, outcomes[0].file);
+    EXPECT_EQ(outcomes[1].errors, outcomes[0].errors);
+  }
+}
 
 }  // namespace
 }  // namespace kavronel::support

@@ -152,7 +152,7 @@ TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
        "kavronel-exports: " + dll + ": the export name table (RVA 0x7000) lies in no section\n"},
       {missing, "kavronel-exports: " + missing + ": cannot open: No such file or directory\n"},
       {directory_.string(),
-       "kavronel-exports: " + directory_.string() + ": cannot read: Is a directory\n"},
+       "kavronel-exports: " + directory_.string() + ": not a regular file (a directory)\n"},
   };
   for (const auto& [file, message] : cases) {
     for (bool toFile : {false, true}) {
@@ -242,7 +242,13 @@ TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {
                   "1 0 AddNumbers (ADDR)\r\n4 3 Moved (forwarded to KERNEL32.Beep)\r\n"
                   "5 4 MulNumbers (ADDR)\r\n" +
                   (dll.aliasNames == 4 ? "8 6 Stdcall (ADDR)\r\n" : "") +
-                  "9 7 Table (ADDR)\r\n10 8 VALUE (ADDR)\r\n11 9 Value (ADDR)\r\n\r\n");
+                  "9 7 Table (ADDR)\r\n10 8 VALUE (ADDR)\r\n\r\n");
+    EXPECT_NE(vbOnly.errors.find(prefix +
+                                 "1 name that differs only in case from one before it left out "
+                                 "(--vb-names), as Visual Basic cannot tell them apart: Value\n"),
+              std::string::npos)
+        << vbOnly.errors;
+    EXPECT_EQ(vbOnly.errors.find("which clash"), std::string::npos) << vbOnly.errors;
   }
 }
 

@@ -3,8 +3,9 @@
 namespace kavronel::support {
 namespace {
 
+namespace pe = exports::pe;
+
 constexpr std::uint32_t kFileAlignment = 0x200;
-constexpr std::uint32_t kDirectorySize = 40;
 
 class Writer {
  public:
@@ -51,7 +52,7 @@ PeImage MakePeImage(const PeExports& exports) {
 
   // The export data: directory, address table, name table, ordinal table, the names, then the
   // forwarder strings.
-  layout.functions = PeLayout::kSectionOffset + kDirectorySize;
+  layout.functions = PeLayout::kSectionOffset + pe::kExportDirectorySize;
   layout.names = layout.functions + 4 * functionCount;
   layout.ordinals = layout.names + 4 * nameCount;
   std::uint32_t strings = layout.ordinals + 2 * nameCount;
@@ -73,7 +74,7 @@ PeImage MakePeImage(const PeExports& exports) {
   image.bytes.resize(PeLayout::kSectionOffset + rawSize);
 
   const std::uint32_t directory = PeImage::kDirectory;
-  writer.Put32(directory + 16, exports.base);
+  writer.Put32(directory + pe::kOrdinalBaseField, exports.base);
   writer.Put32(PeImage::kFunctionCount, functionCount);
   writer.Put32(PeImage::kNameCount, nameCount);
   writer.Put32(PeImage::kFunctionsRva, PeLayout::Rva(layout.functions));
@@ -91,28 +92,30 @@ PeImage MakePeImage(const PeExports& exports) {
 
   // The headers.
   writer.PutText(0, "MZ");
-  writer.Put32(0x3C, PeLayout::kPeHeader);
+  writer.Put32(pe::kPeOffsetField, PeLayout::kPeHeader);
   writer.PutText(PeLayout::kPeHeader, "PE");
   const std::uint16_t optionalSize = exports.pe32Plus ? 0xF0 : 0xE0;
-  writer.Put16(PeLayout::kFileHeader, exports.pe32Plus ? 0x8664 : 0x14C);
-  writer.Put16(PeLayout::kFileHeader + 2, 1);
-  writer.Put16(PeLayout::kFileHeader + 16, optionalSize);
-  writer.Put16(PeLayout::kFileHeader + 18, 0x2022);  // an executable DLL
+  writer.Put16(PeLayout::kFileHeader + pe::kMachineField, exports.pe32Plus ? 0x8664 : 0x14C);
+  writer.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 1);
+  writer.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, optionalSize);
+  writer.Put16(PeLayout::kFileHeader + pe::kCharacteristicsField, 0x2022);  // an executable DLL
   const std::uint32_t optional = PeLayout::kOptionalHeader;
-  writer.Put16(optional, exports.pe32Plus ? 0x20B : 0x10B);
-  writer.Put32(optional + 56, PeLayout::kSectionRva + rawSize);  // SizeOfImage
-  writer.Put32(optional + 60, PeLayout::kSectionOffset);         // SizeOfHeaders
-  layout.directories = optional + (exports.pe32Plus ? 112 : 96);
+  writer.Put16(optional + pe::kMagicField, exports.pe32Plus ? pe::kMagicPe32Plus : pe::kMagicPe32);
+  writer.Put32(optional + pe::kSizeOfImageField, PeLayout::kSectionRva + rawSize);
+  writer.Put32(optional + pe::kSizeOfHeadersField, PeLayout::kSectionOffset);
+  layout.directories =
+      optional + (exports.pe32Plus ? pe::kDirectoriesPe32Plus : pe::kDirectoriesPe32);
   writer.Put32(layout.directories - 4, 16);
   writer.Put32(layout.directories, PeLayout::kSectionRva);
   writer.Put32(layout.directories + 4, layout.dataSize);
   layout.sectionTable = optional + optionalSize;
   writer.PutText(layout.sectionTable, ".edata");
-  writer.Put32(layout.sectionTable + 8, layout.dataSize);
-  writer.Put32(layout.sectionTable + 12, PeLayout::kSectionRva);
-  writer.Put32(layout.sectionTable + 16, rawSize);
-  writer.Put32(layout.sectionTable + 20, PeLayout::kSectionOffset);
-  writer.Put32(layout.sectionTable + 36, 0x40000040);  // initialised data, readable
+  writer.Put32(layout.sectionTable + pe::kSectionVirtualSizeField, layout.dataSize);
+  writer.Put32(layout.sectionTable + pe::kSectionAddressField, PeLayout::kSectionRva);
+  writer.Put32(layout.sectionTable + pe::kSectionRawSizeField, rawSize);
+  writer.Put32(layout.sectionTable + pe::kSectionRawOffsetField, PeLayout::kSectionOffset);
+  // initialised data, readable
+  writer.Put32(layout.sectionTable + pe::kSectionCharacteristicsField, 0x40000040);
   return image;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "exports/pe_layout.h"
+
 namespace kavronel::support {
 
 struct PeFunction {
@@ -30,8 +32,8 @@ struct PeExports {
 // and holds the export directory followed by its tables, the names and the forwarder strings.
 struct PeLayout {
   static constexpr std::uint32_t kPeHeader = 0x40;
-  static constexpr std::uint32_t kFileHeader = kPeHeader + 4;
-  static constexpr std::uint32_t kOptionalHeader = kFileHeader + 20;
+  static constexpr std::uint32_t kFileHeader = kPeHeader + exports::pe::kSignatureSize;
+  static constexpr std::uint32_t kOptionalHeader = kFileHeader + exports::pe::kFileHeaderSize;
   static constexpr std::uint32_t kSectionRva = 0x1000;
   static constexpr std::uint32_t kSectionOffset = 0x200;
   std::uint32_t directories = 0;           // the optional header's data directories
@@ -53,11 +55,11 @@ struct PeImage {
   void Put32(std::uint32_t offset, std::uint32_t value);
   // The offsets of the export directory's fields.
   static constexpr std::uint32_t kDirectory = PeLayout::kSectionOffset;
-  static constexpr std::uint32_t kFunctionCount = kDirectory + 20;
-  static constexpr std::uint32_t kNameCount = kDirectory + 24;
-  static constexpr std::uint32_t kFunctionsRva = kDirectory + 28;
-  static constexpr std::uint32_t kNamesRva = kDirectory + 32;
-  static constexpr std::uint32_t kOrdinalsRva = kDirectory + 36;
+  static constexpr std::uint32_t kFunctionCount = kDirectory + exports::pe::kFunctionCountField;
+  static constexpr std::uint32_t kNameCount = kDirectory + exports::pe::kNameCountField;
+  static constexpr std::uint32_t kFunctionsRva = kDirectory + exports::pe::kFunctionsRvaField;
+  static constexpr std::uint32_t kNamesRva = kDirectory + exports::pe::kNamesRvaField;
+  static constexpr std::uint32_t kOrdinalsRva = kDirectory + exports::pe::kOrdinalsRvaField;
 };
 
 PeImage MakePeImage(const PeExports& exports);

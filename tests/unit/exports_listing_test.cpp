@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "exports/vb_identifier.h"
@@ -15,18 +16,16 @@ namespace {
 using exports::ExportTable;
 using exports::ImageKind;
 using exports::Listing;
-using exports::MakeListing;
 using exports::NamedExport;
 
 const std::string kHead =
     "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
 
 ExportTable TableOf(std::vector<NamedExport> named, ImageKind kind = ImageKind::kPe32) {
-  ExportTable table;
+  for (std::size_t i = 0; i < named.size(); ++i) named[i].hint = static_cast<std::uint32_t>(i);
+  ExportTable table(std::move(named));
   table.kind = kind;
   table.hasDirectory = true;
-  for (std::size_t i = 0; i < named.size(); ++i) named[i].hint = static_cast<std::uint32_t>(i);
-  table.named = std::move(named);
   return table;
 }
 
@@ -44,6 +43,16 @@ NamedExport Forwarded(std::string_view name, std::string_view target) {
   return entry;
 }
 
+// Why the library path is refused, or none when it is taken.
+std::optional<std::string> LibraryPathFault(const std::string& path) {
+  try {
+    exports::CheckLibraryPath(path);
+    return std::nullopt;
+  } catch (const exports::Failure& fault) {
+    return fault.what();
+  }
+}
+
 std::string NoteWith(const Listing& listing, std::string_view part) {
   for (const std::string& note : listing.notes) {
     if (note.find(part) != std::string::npos) return note;
@@ -55,13 +64,13 @@ TEST(ExportListing, WritesTheRowsBetweenTheHeadAndTheEmptyLine) {
   std::vector<NamedExport> named{Named("AddNumbers", 1, 0xA000), Named("DataTable", 300, 0x1BEEF),
                                  Forwarded("Moved", "OTHER.Target"), Forwarded("Lost", "A B")};
   named[0].hint = 0;
-  const Listing listing = MakeListing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
-  EXPECT_EQ(listing.bytes, kHead +
-                               "1 0 AddNumbers (A000)\r\n"
-                               "300 1 DataTable (1BEEF)\r\n"
-                               "1 2 Moved (forwarded to OTHER.Target)\r\n"
-                               "1 3 Lost (forwarded)\r\n"
-                               "\r\n");
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(listing.Bytes(), kHead +
+                                 "1 0 AddNumbers (A000)\r\n"
+                                 "300 1 DataTable (1BEEF)\r\n"
+                                 "1 2 Moved (forwarded to OTHER.Target)\r\n"
+                                 "1 3 Lost (forwarded)\r\n"
+                                 "\r\n");
   EXPECT_TRUE(listing.notes.empty());
 }
 
@@ -70,9 +79,9 @@ TEST(ExportListing, HintsStayTheNameTableIndexPastNamesLeftOut) {
   for (int i = 0; i < 20; ++i) names.push_back(i == 3 ? "" : "N" + std::to_string(i));
   std::vector<NamedExport> named;
   for (const std::string& name : names) named.push_back(Named(name));
-  const Listing listing = MakeListing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
-  EXPECT_NE(listing.bytes.find("\r\n1 2 N2 (A0)\r\n1 4 N4 (A0)\r\n"), std::string::npos);
-  EXPECT_NE(listing.bytes.find("\r\n1 13 N19 (A0)\r\n\r\n"), std::string::npos);
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_NE(listing.Bytes().find("\r\n1 2 N2 (A0)\r\n1 4 N4 (A0)\r\n"), std::string::npos);
+  EXPECT_NE(listing.Bytes().find("\r\n1 13 N19 (A0)\r\n\r\n"), std::string::npos);
 }
 
 TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
@@ -82,8 +91,8 @@ TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
                                Named("q\"uote"), Named(std::string_view("c\x01tl", 4)),
                                Named("del\x7F"), Named(longName), Named(longest)});
   table.ordinalOnly = 2;
-  const Listing listing = MakeListing(table, "C:\\LIBS\\MATHX.DLL", false);
-  EXPECT_EQ(listing.bytes, kHead + "1 0 Good (A0)\r\n1 8 " + longest + " (A0)\r\n\r\n");
+  const Listing listing(table, "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(listing.Bytes(), kHead + "1 0 Good (A0)\r\n1 8 " + longest + " (A0)\r\n\r\n");
   EXPECT_EQ(NoteWith(listing, "ordinal only"),
             "2 exports by ordinal only left out (no name to declare)");
   EXPECT_EQ(NoteWith(listing, "empty"), "1 empty name left out");
@@ -96,48 +105,78 @@ TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
 }
 
 TEST(ExportListing, ShowsControlBytesEscaped) {
-  const Listing listing = MakeListing(TableOf({Named(std::string_view("c\x01t\xE9", 4))}),
-                                      "C:\\LIBS\\MATHX.DLL", false);
+  const Listing listing(TableOf({Named(std::string_view("c\x01t\xE9", 4))}), "C:\\LIBS\\MATHX.DLL",
+                        false);
   EXPECT_NE(NoteWith(listing, "control byte").find(": c\\x01t\\xE9"), std::string::npos);
 }
 
 TEST(ExportListing, KeepsNamesThatNeedAnAliasOrLeavesThemOutWithVbNames) {
   const ExportTable table = TableOf({Named("_start"), Named("Plain_1"), Named("?f@@YAXXZ"),
                                      Named("Foo@8"), Named("Open"), Named("Get$"), Named("a.b")});
-  const Listing kept = MakeListing(table, "C:\\LIBS\\MATHX.DLL", false);
-  EXPECT_EQ(std::count(kept.bytes.begin(), kept.bytes.end(), '\n'), 4 + 7 + 1);
+  const Listing kept = Listing(table, "C:\\LIBS\\MATHX.DLL", false);
+  const std::string keptBytes = kept.Bytes();
+  EXPECT_EQ(std::count(keptBytes.begin(), keptBytes.end(), '\n'), 4 + 7 + 1);
   EXPECT_EQ(NoteWith(kept, "Alias"),
             "6 names that are no Visual Basic identifiers kept; in Visual Basic they need an "
             "Alias (--vb-names leaves them out): _start, ?f@@YAXXZ, Foo@8, ...");
 
-  const Listing vbOnly = MakeListing(table, "C:\\LIBS\\MATHX.DLL", true);
-  EXPECT_EQ(vbOnly.bytes, kHead + "1 1 Plain_1 (A0)\r\n\r\n");
+  const Listing vbOnly = Listing(table, "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(vbOnly.Bytes(), kHead + "1 1 Plain_1 (A0)\r\n\r\n");
   EXPECT_EQ(NoteWith(vbOnly, "Visual Basic identifiers"),
             "6 names that are no Visual Basic identifiers left out (--vb-names): _start, "
             "?f@@YAXXZ, Foo@8, ...");
 }
 
 TEST(ExportListing, WarnsOfNamesThatDifferOnlyInCase) {
-  const Listing listing = MakeListing(TableOf({Named("Beep"), Named("beep"), Named("Other"),
-                                               Named("BEEP"), Named("Xy"), Named("XY")}),
-                                      "C:\\LIBS\\MATHX.DLL", false);
+  const Listing listing(TableOf({Named("Beep"), Named("beep"), Named("Other"), Named("BEEP"),
+                                 Named("Xy"), Named("XY")}),
+                        "C:\\LIBS\\MATHX.DLL", false);
   EXPECT_EQ(NoteWith(listing, "case"),
             "2 groups of names that differ only in case, which clash in Visual Basic: "
             "Beep/beep/BEEP, Xy/XY");
 }
 
+TEST(ExportListing, KeepsTheFirstOfNamesThatDifferOnlyInCaseWithVbNames) {
+  const ExportTable table = TableOf({Named("Beep"), Named("beep"), Named("Other"), Named("BEEP"),
+                                     Named("Xy"), Named("_x"), Named("XY"), Named("other")});
+  const Listing listing(table, "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(listing.Bytes(), kHead + "1 0 Beep (A0)\r\n1 2 Other (A0)\r\n1 4 Xy (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "4 names that differ only in case from ones before them left out (--vb-names), as "
+            "Visual Basic cannot tell them apart: beep, BEEP, XY, ...");
+  EXPECT_EQ(NoteWith(listing, "clash"), "");
+}
+
+// Many groups: the count is all of them, the sample the first three as the names sort, each cut
+// where standard error cuts a name.
+TEST(ExportListing, CountsEveryGroupThatClashesAndShowsTheFirstThree) {
+  const std::string longName(30, 'L');
+  std::vector<NamedExport> named;
+  for (const char* name : {"Zeta", "ZETA", "alpha", "Mid", "ALPHA", "mid", "Beta", "BETA"}) {
+    named.push_back(Named(name));
+  }
+  named.push_back(Named(longName));
+  const std::string lower(30, 'l');
+  named.push_back(Named(lower));
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "5 groups of names that differ only in case, which clash in Visual Basic: "
+            "alpha/ALPHA, Beta/BETA, " +
+                std::string(30, 'L') + "/" + std::string(9, 'l') + "..., ...");
+}
+
 TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
-  const Listing wide = MakeListing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
+  const Listing wide = Listing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
   EXPECT_NE(NoteWith(wide, "64-bit").find("PtrSafe"), std::string::npos);
 
   ExportTable none;
-  const Listing empty = MakeListing(none, "X.DLL", false);
-  EXPECT_EQ(empty.bytes, "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+  const Listing empty = Listing(none, "X.DLL", false);
+  EXPECT_EQ(empty.Bytes(), "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
   EXPECT_EQ(empty.notes, std::vector<std::string>{
                              "the DLL has no export directory: the listing has no exports"});
   none.hasDirectory = true;
   none.ordinalOnly = 1;
-  EXPECT_EQ(MakeListing(none, "X.DLL", false).notes.front(),
+  EXPECT_EQ(Listing(none, "X.DLL", false).notes.front(),
             "the DLL exports no names: the listing has no exports");
 }
 
@@ -151,7 +190,7 @@ TEST(LibraryPath, DefaultIsTheFileNameRaised) {
 TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
   for (const char* good : {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
                            "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL"}) {
-    EXPECT_EQ(exports::LibraryPathFault(good), std::nullopt) << good;
+    EXPECT_EQ(LibraryPathFault(good), std::nullopt) << good;
   }
   const std::pair<const char*, const char*> bad[] = {
       {" MATHX.DLL", "begins with a blank"},
@@ -176,22 +215,48 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
       {"1:\\MATHX.DLL", "invalid drive"},
   };
   for (const auto& [path, why] : bad) {
-    const std::optional<std::string> fault = exports::LibraryPathFault(path);
+    const std::optional<std::string> fault = LibraryPathFault(path);
     ASSERT_TRUE(fault) << path;
     EXPECT_NE(fault->find(why), std::string::npos) << path << ": " << *fault;
   }
   // The full name may be 129 characters at most.
   std::string deep = "C:";
   while (deep.size() < 130) deep += "\\ABCDEFGH";
-  EXPECT_NE(exports::LibraryPathFault(deep + "\\X.DLL"), std::nullopt);
+  EXPECT_NE(LibraryPathFault(deep + "\\X.DLL"), std::nullopt);
 }
 
 TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
   for (const char* name : {"A", "Beep", "Get_Value2", "Aliasx", "Lib", "PtrSafe"}) {
     EXPECT_TRUE(exports::IsVbIdentifier(name)) << name;
   }
-  for (const char* name : {"", "_x", "1st", "Foo@8", "?f@@YAXXZ", "Left$", "a.b", "Sub", "dim",
-                           "LONGPTR", "\xE9t\xE9"}) {
+  for (const char* name : {"",
+                           "_x",
+                           "1st",
+                           "Foo@8",
+                           "?f@@YAXXZ",
+                           "Left$",
+                           "a.b",
+                           "Sub",
+                           "dim",
+                           "LONGPTR",
+                           "\xE9t\xE9",
+                           "abs",
+                           "Array",
+                           "lbound",
+                           "InputB",
+                           "Circle",
+                           "DoEvents",
+                           "PSet",
+                           "CDecl",
+                           "LineInput",
+                           "Attribute",
+                           "VB_Name",
+                           "vb_invoke_propertyputref",
+                           "Shared",
+                           "Spc",
+                           "Tab",
+                           "Len",
+                           "LenB"}) {
     EXPECT_FALSE(exports::IsVbIdentifier(name)) << name;
   }
   EXPECT_TRUE(exports::IsVbIdentifier(std::string(255, 'a')));

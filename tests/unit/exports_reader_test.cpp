@@ -6,15 +6,17 @@
 #include <string>
 
 #include "exports/export_table.h"
+#include "exports/failure.h"
 #include "support/pe_image.h"
 
 namespace kavronel::support {
 namespace {
 
 using exports::ExportTable;
+using exports::Failure;
 using exports::ImageKind;
-using exports::MalformedImage;
 using exports::ReadExportTable;
+namespace pe = exports::pe;
 
 TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
   PeExports exports;
@@ -29,15 +31,15 @@ TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
   const ExportTable table = ReadExportTable(image.bytes);
   EXPECT_EQ(table.kind, ImageKind::kPe32Plus);
   EXPECT_TRUE(table.hasDirectory);
-  ASSERT_EQ(table.named.size(), 3u);
-  EXPECT_EQ(table.named[0].name, "Zeta");
-  EXPECT_EQ(table.named[0].ordinal, 8u);
-  EXPECT_EQ(table.named[0].hint, 0u);
-  EXPECT_EQ(table.named[0].address, 0x2030u);
-  EXPECT_FALSE(table.named[0].forwarder);
-  EXPECT_EQ(table.named[1].name, "Alpha");
-  EXPECT_EQ(table.named[1].ordinal, 5u);
-  EXPECT_EQ(table.named[2].forwarder, "OTHER.Target");
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].name, "Zeta");
+  EXPECT_EQ(table[0].ordinal, 8u);
+  EXPECT_EQ(table[0].hint, 0u);
+  EXPECT_EQ(table[0].address, 0x2030u);
+  EXPECT_FALSE(table[0].forwarder);
+  EXPECT_EQ(table[1].name, "Alpha");
+  EXPECT_EQ(table[1].ordinal, 5u);
+  EXPECT_EQ(table[2].forwarder, "OTHER.Target");
   // Entry 4 has an address and no name; entry 1 is a gap.
   EXPECT_EQ(table.ordinalOnly, 1u);
 }
@@ -51,7 +53,7 @@ TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
   image.Put32(image.layout.directories, 0);
   const ExportTable table = ReadExportTable(image.bytes);
   EXPECT_FALSE(table.hasDirectory);
-  EXPECT_TRUE(table.named.empty());
+  EXPECT_TRUE(table.size() == 0);
   // No data directories at all is no export directory either.
   image.Put32(image.layout.directories - 4, 0);
   EXPECT_FALSE(ReadExportTable(image.bytes).hasDirectory);
@@ -59,13 +61,14 @@ TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
 
 TEST(ExportReader, FindsSectionsListedInAnyOrder) {
   PeImage image = MakePeImage(SmallExports());
-  image.Put16(PeLayout::kFileHeader + 2, 3);
+  image.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 3);
   for (const std::uint32_t address : {0x8000u, 0x400u}) {
-    const std::uint32_t header = image.layout.sectionTable + (address == 0x8000u ? 40 : 80);
-    image.Put32(header + 8, 0x100);
-    image.Put32(header + 12, address);
+    const std::uint32_t header =
+        image.layout.sectionTable + pe::kSectionHeaderSize * (address == 0x8000u ? 1 : 2);
+    image.Put32(header + pe::kSectionVirtualSizeField, 0x100);
+    image.Put32(header + pe::kSectionAddressField, address);
   }
-  EXPECT_EQ(ReadExportTable(image.bytes).named.size(), 2u);
+  EXPECT_EQ(ReadExportTable(image.bytes).size(), 2u);
 }
 
 struct Corruption {
@@ -84,31 +87,35 @@ TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
       {"empty file", [](PeImage& i) { Truncate(i, 0); }, "not a PE file (no MZ signature)"},
       {"cut in the DOS header", [](PeImage& i) { Truncate(i, 0x30); },
        "the DOS header runs past the end of the file"},
-      {"PE offset past the end", [](PeImage& i) { i.Put32(0x3C, 0x10000000); },
+      {"PE offset past the end", [](PeImage& i) { i.Put32(pe::kPeOffsetField, 0x10000000); },
        "the PE header offset (0x10000000) lies past the end of the file"},
       {"no PE signature", [](PeImage& i) { i.bytes[PeLayout::kPeHeader + 1] = 'X'; },
        "not a PE file (no PE signature at 0x40)"},
       {"cut in the COFF header", [](PeImage& i) { Truncate(i, PeLayout::kFileHeader + 10); },
        "the COFF file header runs past the end of the file"},
-      {"no optional header", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 0); },
+      {"no optional header",
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, 0); },
        "the optional header is missing"},
       {"optional header past the end",
-       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 0xFFFF); },
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, 0xFFFF); },
        "the optional header runs past the end of the file"},
       {"unknown magic", [](PeImage& i) { i.Put16(PeLayout::kOptionalHeader, 0x999); },
        "the optional header has the unknown magic 0x999"},
-      {"optional header too small", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 80); },
+      {"optional header too small",
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, 80); },
        "the optional header (80 bytes) is too small"},
       {"directories past the optional header",
-       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 16, 112); },
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, 112); },
        "the data directories run past the end of the optional header"},
-      {"section count too large", [](PeImage& i) { i.Put16(PeLayout::kFileHeader + 2, 0xFFFF); },
+      {"section count too large",
+       [](PeImage& i) { i.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 0xFFFF); },
        "the section table runs past the end of the file"},
       {"overlapping sections",
        [](PeImage& i) {
-         i.Put16(PeLayout::kFileHeader + 2, 2);
-         i.Put32(i.layout.sectionTable + 40 + 8, 0x100);
-         i.Put32(i.layout.sectionTable + 40 + 12, 0x1010);
+         i.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 2);
+         i.Put32(i.layout.sectionTable + pe::kSectionHeaderSize + pe::kSectionVirtualSizeField,
+                 0x100);
+         i.Put32(i.layout.sectionTable + pe::kSectionHeaderSize + pe::kSectionAddressField, 0x1010);
        },
        "the sections overlap at RVA 0x1010"},
       {"export directory in no section", [](PeImage& i) { i.Put32(i.layout.directories, 0x9000); },
@@ -135,25 +142,27 @@ TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
       {"name in no section", [](PeImage& i) { i.Put32(i.layout.names + 4, 0xFFFFFFF0); },
        "export name 1 (RVA 0xFFFFFFF0) lies in no section"},
       {"name without its NUL at the end of the section",
-       [](PeImage& i) { i.Put32(i.layout.sectionTable + 8, i.layout.dataSize - 1); },
+       [](PeImage& i) {
+         i.Put32(i.layout.sectionTable + pe::kSectionVirtualSizeField, i.layout.dataSize - 1);
+       },
        "export name 1 has no terminating NUL before the end of its section"},
       {"file cut in a name", [](PeImage& i) { Truncate(i, i.layout.nameStrings[1] + 3); },
        "export name 1 has no terminating NUL before the end of the file"},
       {"file cut in the address table", [](PeImage& i) { Truncate(i, i.layout.functions + 6); },
        "the export address table runs past the end of the file"},
       {"section data beyond the file",
-       [](PeImage& i) { i.Put32(i.layout.sectionTable + 20, 0x100000); },
+       [](PeImage& i) { i.Put32(i.layout.sectionTable + pe::kSectionRawOffsetField, 0x100000); },
        "the export directory lies past the end of the file"},
       {"table running past the section's data in the file",
        [](PeImage& i) {
-         i.Put32(i.layout.sectionTable + 8, 0x1000);
-         i.Put32(i.layout.sectionTable + 16, 0x30);
+         i.Put32(i.layout.sectionTable + pe::kSectionVirtualSizeField, 0x1000);
+         i.Put32(i.layout.sectionTable + pe::kSectionRawSizeField, 0x30);
        },
        "the export address table runs past the end of the data the file holds for its section"},
       {"table in the part of the section the file does not hold",
        [](PeImage& i) {
-         i.Put32(i.layout.sectionTable + 8, 0x1000);
-         i.Put32(i.layout.sectionTable + 16, 0x28);
+         i.Put32(i.layout.sectionTable + pe::kSectionVirtualSizeField, 0x1000);
+         i.Put32(i.layout.sectionTable + pe::kSectionRawSizeField, 0x28);
        },
        "the export address table (RVA 0x1028) lies in a part of its section the file does not "
        "hold"},
@@ -164,7 +173,7 @@ TEST(ExportReader, NamesTheFaultOfAnImageWithOneFieldBroken) {
     try {
       ReadExportTable(image.bytes);
       ADD_FAILURE() << row.what << ": read without a fault";
-    } catch (const MalformedImage& fault) {
+    } catch (const Failure& fault) {
       EXPECT_EQ(fault.what(), row.message) << row.what;
     }
   }
@@ -177,11 +186,11 @@ TEST(ExportReader, ForwarderWithoutItsNulIsAFault) {
   exports.names = {{"Near", 0}};
   PeImage image = MakePeImage(exports);
   // The forwarder is the last string: the section ends before its NUL.
-  image.Put32(image.layout.sectionTable + 8, image.layout.dataSize - 1);
+  image.Put32(image.layout.sectionTable + pe::kSectionVirtualSizeField, image.layout.dataSize - 1);
   try {
     ReadExportTable(image.bytes);
     ADD_FAILURE() << "read without a fault";
-  } catch (const MalformedImage& fault) {
+  } catch (const Failure& fault) {
     EXPECT_STREQ(fault.what(),
                  "the forwarder of export name 0 has no terminating NUL before the end of its "
                  "section");

@@ -1,0 +1,91 @@
+// Files as kavronel-exports reads and writes them, on either host: opened without waiting, known
+// by their kind and identity, read in place, and a listing file replaced whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace kavronel::platform {
+
+// A failed host call as the host numbers it (errno, or GetLastError on Windows); 0 is none.
+using HostError = std::uint32_t;
+
+// The host's own words for an error, as "No such file or directory".
+std::string HostErrorText(HostError error);
+
+enum class FileKind { kRegular, kDirectory, kDevice, kPipe };
+
+// A file opened for reading, never waiting (a FIFO without a writer is opened, not waited on),
+// and then read in place through a mapping of the whole file.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  HostError Open(const std::string& path);
+  FileKind kind() const { return kind_; }
+  std::uint64_t size() const { return size_; }
+  const FileIdentity& identity() const { return identity_; }
+
+  // Maps a regular file. A file that shrinks while it is mapped ends the run: shrinkLine goes to
+  // standard error, a pending replacement's temporary file is removed, and the status is 1.
+  HostError Map(const std::string& shrinkLine);
+  std::span<const std::uint8_t> bytes() const { return {data_, data_ == nullptr ? 0 : size_}; }
+
+ private:
+  std::intptr_t handle_ = -1;
+  void* mapping_ = nullptr;  // the mapping as the host knows it (a handle on Windows)
+  const std::uint8_t* data_ = nullptr;
+  FileKind kind_ = FileKind::kRegular;
+  std::uint64_t size_ = 0;
+  FileIdentity identity_;
+};
+
+// Why a file cannot take the listing, before any host call fails.
+enum class OutputRefusal { kNone, kInput, kDirectory, kReadOnly };
+
+// Where a listing goes by name. Links are followed to the file they name. A file that is not a
+// regular one (a device, a console, a FIFO with a reader) is written straight; a regular file,
+// or none, is replaced through a temporary file beside it that is flushed to the disk and then
+// renamed over it, keeping its permission bits. The temporary file goes on every failure and
+// when the run is ended by SIGINT, SIGTERM, SIGHUP or a console event.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // input is the identity of the file being read, which is never the one written.
+  HostError Open(const std::string& path, const FileIdentity& input, OutputRefusal& refusal);
+  // Whether the file is replaced through a temporary one (after Open, even when that failed).
+  bool replacing() const { return replacing_; }
+  HostError Write(std::string_view bytes);
+  // Flushed, closed, and renamed into place.
+  HostError Finish();
+
+ private:
+  void Discard();
+
+  std::intptr_t handle_ = -1;
+  bool replacing_ = false;
+  std::string target_;
+  std::string temporary_;
+};
+
+// Every byte to standard output as it is, waiting while a non-blocking one cannot take more.
+HostError WriteStandardOutput(std::string_view bytes);
+// Whether standard output took its bytes to the end (a close that fails is a failed write).
+HostError CloseStandardOutput();
+
+// A file-size limit is a failed write, not a signal that ends the run.
+void IgnoreFileSizeSignal();
+
+}  // namespace kavronel::platform

@@ -1,0 +1,264 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix/terminal_output.h"
+
+namespace kavronel::platform {
+namespace {
+
+constexpr int kLinksFollowed = 40;  // as the kernel's own limit on a path's links
+
+// What the signal handlers must reach: the temporary file to remove, and the line a shrinking
+// input ends the run with. Each is set and cleared with the signals it concerns blocked.
+char* gTemporary = nullptr;
+char* gShrinkLine = nullptr;
+std::size_t gShrinkLineSize = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporary() {
+  if (gTemporary != nullptr) unlink(gTemporary);
+}
+
+void OnEndingSignal(int signal) {
+  RemoveTemporary();
+  // The handler was reset on entry and the signal is not held back: raised again, it ends the
+  // run as it would have.
+  raise(signal);
+}
+
+void OnShrink(int) {
+  RemoveTemporary();
+  WriteAll(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
+  _exit(1);
+}
+
+// The signals whose handlers read gTemporary, held back while it changes.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kEndingSignals) sigaddset(&held, signal);
+    sigaddset(&held, SIGBUS);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
+void CatchEndingSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  for (int signal : kEndingSignals) {
+    struct sigaction action {};
+    struct sigaction before {};
+    sigaction(signal, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) continue;  // ignored by whoever started the run: stays so
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+char* Copied(const std::string& text) {
+  char* copy = new char[text.size() + 1];
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return FileKind::kPipe;
+  return FileKind::kDevice;
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+HostError LastError() { return errno != 0 ? static_cast<HostError>(errno) : ENOSPC; }
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file path names once its links to regular files are followed; it may not exist.
+HostError FollowLinks(std::string& path) {
+  for (int i = 0; i < kLinksFollowed; ++i) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : LastError();
+    if (!S_ISLNK(status.st_mode)) return 0;
+    // A link to a device, FIFO or terminal is opened through the link itself, as the kernel
+    // resolves it: /proc/self/fd/1 names no path that could be spelt out.
+    struct stat target {};
+    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return 0;
+    std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return LastError();
+    link.resize(static_cast<std::size_t>(length));
+    path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+  }
+  return ELOOP;
+}
+
+}  // namespace
+
+std::string HostErrorText(HostError error) { return std::strerror(static_cast<int>(error)); }
+
+InputFile::~InputFile() {
+  if (mapping_ != nullptr) munmap(mapping_, size_);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+HostError InputFile::Open(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return LastError();
+  handle_ = descriptor;
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return LastError();
+  kind_ = KindOf(status.st_mode);
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  identity_ = IdentityOf(status);
+  return 0;
+}
+
+HostError InputFile::Map(const std::string& shrinkLine) {
+  if (size_ == 0) return 0;
+  {
+    const EndingSignalsHeld held;
+    delete[] gShrinkLine;
+    gShrinkLine = Copied(shrinkLine);
+    gShrinkLineSize = shrinkLine.size();
+    struct sigaction action {};
+    action.sa_handler = OnShrink;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    sigaction(SIGBUS, &action, nullptr);
+  }
+  void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, static_cast<int>(handle_), 0);
+  if (data == MAP_FAILED) return LastError();
+  mapping_ = data;
+  data_ = static_cast<const std::uint8_t*>(data);
+  return 0;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  if (temporary_.empty()) return;
+  const EndingSignalsHeld held;
+  unlink(temporary_.c_str());
+  delete[] gTemporary;
+  gTemporary = nullptr;
+  temporary_.clear();
+}
+
+HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
+                           OutputRefusal& refusal) {
+  refusal = OutputRefusal::kNone;
+  target_ = path;
+  if (const HostError error = FollowLinks(target_)) return error;
+  mode_t mode = 0;
+  struct stat status {};
+  if (stat(target_.c_str(), &status) == 0) {
+    if (IdentityOf(status) == input)
+      refusal = OutputRefusal::kInput;
+    else if (S_ISDIR(status.st_mode))
+      refusal = OutputRefusal::kDirectory;
+    else if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)
+      refusal = OutputRefusal::kReadOnly;
+    if (refusal != OutputRefusal::kNone) return 0;
+    if (!S_ISREG(status.st_mode)) {
+      // A FIFO without a reader is refused at once (ENXIO) rather than waited on.
+      const int descriptor = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (descriptor < 0) return LastError();
+      handle_ = descriptor;
+      return 0;
+    }
+    mode = status.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return LastError();
+  } else {
+    mode = umask(0);
+    umask(mode);
+    mode = 0666 & ~mode;
+  }
+
+  replacing_ = true;
+  std::string temporary = DirectoryOf(target_) + "/.kx" + "XXXXXX";
+  {
+    const EndingSignalsHeld held;
+    CatchEndingSignals();
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    handle_ = descriptor;
+    temporary_ = temporary;
+    gTemporary = Copied(temporary);
+  }
+  if (fchmod(static_cast<int>(handle_), mode) != 0) return LastError();
+  return 0;
+}
+
+HostError OutputFile::Write(std::string_view bytes) {
+  errno = 0;
+  if (WriteAll(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
+    return LastError();
+  }
+  return 0;
+}
+
+HostError OutputFile::Finish() {
+  if (replacing_ && fsync(static_cast<int>(handle_)) != 0) return LastError();
+  const int descriptor = static_cast<int>(handle_);
+  handle_ = -1;
+  if (close(descriptor) != 0) return LastError();
+  if (!replacing_) return 0;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return LastError();
+  {
+    const EndingSignalsHeld held;
+    delete[] gTemporary;
+    gTemporary = nullptr;
+    temporary_.clear();
+  }
+  // The rename itself lasts once the directory reaches the disk too.
+  const int directory = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    fsync(directory);
+    close(directory);
+  }
+  return 0;
+}
+
+HostError WriteStandardOutput(std::string_view bytes) {
+  errno = 0;
+  if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) != bytes.size()) return LastError();
+  return 0;
+}
+
+HostError CloseStandardOutput() {
+  if (close(STDOUT_FILENO) != 0 && errno != EBADF) return LastError();
+  return 0;
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace kavronel::platform
