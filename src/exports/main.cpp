@@ -48,7 +48,7 @@ constexpr std::string_view kHelp =
     "\n"
     "Standard error tells what the listing leaves out and what needs care in Visual Basic.\n"
     "Exit status: 0 written, 1 a bad DLL or library path or a failed write, 2 a usage error.\n"
-    "The manual: man kavronel-exports.\n";
+    "The whole manual: " KAVRONEL_MANUAL ".\n";
 
 struct Arguments {
   std::optional<std::string> libraryPath;
