@@ -139,7 +139,7 @@ bool KeepsIgnored(int signal, const struct sigaction& found) {
 
 bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 
-bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
+bool HostConsole::OutputIsConsole() { return output_.Terminal(); }
 
 void HostConsole::WriteStandardOutput(std::string_view bytes) {
   output_.Append(bytes);

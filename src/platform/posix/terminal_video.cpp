@@ -21,14 +21,16 @@ struct Size {
   int rows = kDefaultRows;
 };
 
-Size TerminalSize(int fd) {
+// Only a terminal has a size to ask for.
+ScreenGrid TerminalGrid(const ConsoleOutput& output) {
   Size size;
   winsize reported{};
-  if (ioctl(fd, TIOCGWINSZ, &reported) == 0 && reported.ws_col > 0 && reported.ws_row > 0) {
+  if (output.Terminal() && ioctl(output.Descriptor(), TIOCGWINSZ, &reported) == 0 &&
+      reported.ws_col > 0 && reported.ws_row > 0) {
     size.columns = reported.ws_col;
     size.rows = std::max<int>(reported.ws_row, 2);  // a text area of at least one row
   }
-  return size;
+  return ScreenGrid(size.columns, size.rows);
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ TerminalVideo::TerminalVideo(ConsoleOutput& output, int inputFd)
     : output_(output),
       outputFd_(output.Descriptor()),
       inputFd_(inputFd),
-      grid_(TerminalSize(outputFd_).columns, TerminalSize(outputFd_).rows),
+      grid_(TerminalGrid(output)),
       painter_(output, grid_.Columns(), grid_.Rows()) {
   // Asking the terminal would read its answer from the keyboard among typed-ahead keys, so the
   // cursor is taken to stand where a shell leaves it on a full screen: at the start of the last
@@ -54,10 +56,9 @@ void TerminalVideo::Take() {
   taken_ = true;
   output_.AttachScreen(this);
   // Not from the background of a controlling terminal: changing its settings there would stop
-  // the process.
+  // the process. Only a terminal has settings to read.
   pid_t foreground = tcgetpgrp(inputFd_);
-  if (isatty(inputFd_) && (foreground == -1 || foreground == getpgrp()) &&
-      tcgetattr(inputFd_, &savedSettings_) == 0) {
+  if ((foreground == -1 || foreground == getpgrp()) && tcgetattr(inputFd_, &savedSettings_) == 0) {
     const termios quiet = QuietSettings(savedSettings_);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
   }
