@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/posix/drive_map.h"
@@ -29,20 +30,21 @@ bool IsReadOnlyFile(const struct stat& status) {
 
 // Gives a regular file the length, unless it has it already: on ext4 a truncation to zero makes
 // the file's close wait while all of it is sent to the disk.
-bool CutTo(int descriptor, off_t length, const struct stat& status) {
-  return length == status.st_size || ftruncate(descriptor, length) == 0;
+bool CutTo(int descriptor, off_t length, off_t found) {
+  return length == found || ftruncate(descriptor, length) == 0;
 }
 
 // Why an opened entry cannot serve as the file, if it cannot. Creating over a file empties it.
-std::optional<HostFailure> CheckOpenedEntry(int descriptor, const struct stat& status,
-                                            bool forOutput, bool creating) {
+std::optional<HostFailure> CheckOpenedEntry(int descriptor, struct stat& status, bool forOutput,
+                                            bool creating) {
   // A directory is no file; a file without any write bit has the read-only attribute, which
   // holds against root as well.
   if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
     return DosError(kDosAccessDenied);
   }
-  if (creating && S_ISREG(status.st_mode) && !CutTo(descriptor, 0, status)) {
-    return CreateFailure(errno);
+  if (creating && S_ISREG(status.st_mode)) {
+    if (!CutTo(descriptor, 0, status.st_size)) return CreateFailure(errno);
+    status.st_size = 0;
   }
   return std::nullopt;
 }
@@ -163,6 +165,8 @@ DosAnswer HostDos::Adopt(int descriptor, const struct stat& status) {
                        output_ != nullptr && output_->SameDestination(status, terminal),
                        {static_cast<std::uint64_t>(status.st_dev),
                         static_cast<std::uint64_t>(status.st_ino)}});
+  justOpened_.reset();
+  if (S_ISREG(status.st_mode)) justOpened_ = JustOpened{descriptor, status.st_size};
   return DosAnswer::Ok(*handle);
 }
 
@@ -176,6 +180,7 @@ DosAnswer HostDos::Close(std::uint16_t handle) {
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const OpenFile closing = *file;
   files_.Erase(handle);
+  justOpened_.reset();
   // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
   if (close(closing.descriptor) != 0 && errno != EINTR) {
     return Fail(TransferFailure(errno, closing.diskFile));
@@ -186,6 +191,7 @@ DosAnswer HostDos::Close(std::uint16_t handle) {
 DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
   const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
   if (!file->regularFile && output_ != nullptr) {
     // The other end of a pipe or a device may be waiting for what was printed.
@@ -203,16 +209,24 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const std::optional<JustOpened> opened = std::exchange(justOpened_, std::nullopt);
   // Standard output's own file, or the terminal: what was printed there comes first.
   if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
   if (bytes.empty()) {
     // Only a regular file has a length to cut; on devices and pipes nothing happens. Its length
     // now is asked, as other handles may have written to it.
     if (!file->regularFile) return DosAnswer::Ok();
+    // Unless the flush above wrote to the same file, its length is still the one found at the open.
+    if (opened && opened->descriptor == file->descriptor && !file->sharesOutput) {
+      if (!CutTo(file->descriptor, 0, opened->length)) {  // a file is opened at its start
+        return Fail(TransferFailure(errno, file->diskFile));
+      }
+      return DosAnswer::Ok();
+    }
     struct stat status {};
     if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
-    if (position < 0 || !CutTo(file->descriptor, position, status)) {
+    if (position < 0 || !CutTo(file->descriptor, position, status.st_size)) {
       return Fail(TransferFailure(errno, file->diskFile));
     }
     return DosAnswer::Ok();
@@ -249,6 +263,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
 DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
   const off_t end = lseek(file->descriptor, 0, SEEK_END);
   // A device or pipe has no end to move to; DOS lets the call succeed.
   if (end < 0 && errno == ESPIPE) return DosAnswer::Ok();

@@ -59,9 +59,17 @@ class HostDos final : public Dos {
   DosAnswer Adopt(int descriptor, const struct stat& status);
   DosAnswer Fail(const HostFailure& failure);
 
+  // The regular file opened last and its length then, while nothing has read, written or moved
+  // since: the runtime cuts a file it opens for output at once, with no need to ask again.
+  struct JustOpened {
+    int descriptor;
+    off_t length;
+  };
+
   ConsoleOutput* output_;
   HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
+  std::optional<JustOpened> justOpened_;
 };
 
 }  // namespace kavronel::platform
