@@ -179,7 +179,10 @@ bool HostConsole::InstallRunHandlers() {
     const struct sigaction action = ActionFor(signal);
     struct sigaction replaced {};
     if (sigaction(signal, &action, &replaced) != 0) {
-      installed = false;
+      // A signal the host keeps for itself (valgrind does) may still be read: one it shows as
+      // ignored stays so, as any other found ignored.
+      installed =
+          sigaction(signal, nullptr, &replaced) == 0 && KeepsIgnored(signal, replaced) && installed;
     } else if (KeepsIgnored(signal, replaced)) {
       installed = sigaction(signal, &replaced, nullptr) == 0 && installed;
     }
