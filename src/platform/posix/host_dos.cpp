@@ -213,16 +213,17 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
   // Standard output's own file, or the terminal: what was printed there comes first.
   if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
   if (bytes.empty()) {
-    // Only a regular file has a length to cut; on devices and pipes nothing happens. Its length
-    // now is asked, as other handles may have written to it.
+    // Only a regular file has a length to cut; on devices and pipes nothing happens.
     if (!file->regularFile) return DosAnswer::Ok();
-    // Unless the flush above wrote to the same file, its length is still the one found at the open.
+    // Right after the open, and unless the flush above wrote to the same file, the file is at its
+    // start and of the length found at the open.
     if (opened && opened->descriptor == file->descriptor && !file->sharesOutput) {
-      if (!CutTo(file->descriptor, 0, opened->length)) {  // a file is opened at its start
+      if (!CutTo(file->descriptor, 0, opened->length)) {
         return Fail(TransferFailure(errno, file->diskFile));
       }
       return DosAnswer::Ok();
     }
+    // Otherwise its length now is asked, as other handles may have written to it.
     struct stat status {};
     if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
