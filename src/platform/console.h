@@ -37,11 +37,12 @@ class Console {
 
   // The handlers of the run: the interrupt key made harmless, the division fault caught, a
   // broken output pipe ignored, and every signal that would end the process handing the
-  // terminal back before the process dies of it (one ignored at the start stays ignored). The
-  // dispositions found are kept. False when the host refuses one.
+  // terminal back before the process dies of it (one ignored at the start stays ignored). False
+  // when the host refuses one.
   virtual bool InstallRunHandlers() = 0;
-  // Puts back the dispositions that InstallRunHandlers found; the process is about to end, so
-  // the interrupt keys stay blocked from here on.
+  // The run is over and the process about to end. The hosts leave their handlers in place: the
+  // end puts the dispositions back, and an interrupt key pressed from now on is dropped by its
+  // handler, not left to end a finished run after all.
   virtual void RemoveRunHandlers() = 0;
   // True once after each division fault that the handler caught.
   virtual bool TakeDivisionFault() = 0;

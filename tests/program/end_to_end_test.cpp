@@ -37,6 +37,18 @@ TEST_F(EndToEnd, CompleteRunWritesTheModuleAndShowsTheNames) {
             kAttributeLine + Declaration("AddNumbers") + Declaration("MulNumbers"));
 }
 
+// A module already there is replaced whole, whether longer than the new one, empty or of its
+// length: the open for output cuts it, sparing only a cut that would change nothing.
+TEST_F(EndToEnd, AnOldModuleIsReplacedWhateverItsLength) {
+  drive_.Put(kListingPath, Listing({"1 0 AddNumbers (A000)"}));
+  const std::string module = kAttributeLine + Declaration("AddNumbers");
+  for (const std::string& old : {std::string(module.size() * 3, 'x'), std::string(), module}) {
+    drive_.Put(kModulePath, old);
+    ASSERT_EQ(Run().exitStatus, 0);
+    EXPECT_EQ(drive_.Get(kModulePath), module) << old.size() << " bytes before";
+  }
+}
+
 TEST_F(EndToEnd, ListingWithoutItsEndItemKeepsTheModuleAndFails) {
   drive_.Put(kListingPath,
              Listing({"1    0   AddNumbers  (A000)", "2    1   MulNumbers  (A010)"}, false));

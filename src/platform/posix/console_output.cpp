@@ -40,10 +40,12 @@ sigset_t HandledSignals() {
 
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(int fd)
-    : fd_(fd), terminal_(isatty(fd) == 1), buffer_(new char[kCapacity]) {
+ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), buffer_(new char[kCapacity]) {
   struct stat status {};
-  regularFile_ = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const bool known = fstat(fd, &status) == 0;
+  // Only a character device can be a terminal.
+  terminal_ = (!known || S_ISCHR(status.st_mode)) && isatty(fd) == 1;
+  regularFile_ = known && S_ISREG(status.st_mode);
   device_ = status.st_dev;
   inode_ = status.st_ino;
   gBuffer = buffer_.get();
@@ -110,10 +112,8 @@ void ConsoleOutput::WriteUpTo(std::size_t end) {
   if (regularFile_) pthread_sigmask(SIG_SETMASK, &held, nullptr);
 }
 
-bool ConsoleOutput::SameDestination(int fd) const {
-  if (terminal_ && isatty(fd) == 1) return true;
-  struct stat status {};
-  return fstat(fd, &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
+bool ConsoleOutput::SameDestination(const struct stat& status, bool terminal) const {
+  return (terminal_ && terminal) || (status.st_dev == device_ && status.st_ino == inode_);
 }
 
 void ConsoleOutput::FlushForSignal() {

@@ -3,6 +3,7 @@
 // is redirected, the drawing of the screen when it is the terminal.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@ class ConsoleOutput final : public GatheredOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   int Descriptor() const { return fd_; }
+  bool Terminal() const { return terminal_; }
   void AttachScreen(RefreshedScreen* screen) override { screen_ = screen; }
 
   void Append(std::string_view bytes);
@@ -31,9 +33,9 @@ class ConsoleOutput final : public GatheredOutput {
   // The screen drawn in, then every byte gathered goes out.
   void Flush(FlushPoint point) override;
 
-  // Whether writes to fd reach where standard output goes: the same file (device and inode), or
-  // a terminal when standard output is one.
-  bool SameDestination(int fd) const;
+  // Whether writes to a descriptor of that status reach where standard output goes: the same
+  // file (device and inode), or a terminal when standard output is one.
+  bool SameDestination(const struct stat& status, bool terminal) const;
 
   // For the handler of a signal that ends or stops the process: writes what was gathered up to
   // the end of the last print, so what was printed arrives whole. Async-signal-safe.

@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <iterator>
 #include <thread>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/posix/terminal_restore.h"
@@ -83,24 +81,20 @@ void HandBackAndDie(int signal) {
   raise(signal);
 }
 
-// The signals with a handling of their own.
-constexpr int kOwnSignals[] = {SIGINT, SIGQUIT, SIGFPE, SIGPIPE, SIGXFSZ, SIGTSTP};
-
-// Every other signal whose default action ends the process, SIGKILL aside. A crash is an end as
-// well: the terminal goes back before the process dies.
-std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGABRT, SIGSEGV, SIGBUS,
-                              SIGILL,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                              SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
+// The signals with a handling of their own, and every other signal whose default action ends the
+// process, SIGKILL aside (with the real-time signals, below). A crash is an end as well: the
+// terminal goes back before the process dies.
+constexpr int kRunSignals[] = {
+    SIGINT,    SIGQUIT,   SIGFPE,  SIGPIPE, SIGXFSZ, SIGTSTP, SIGTERM,
+    SIGHUP,    SIGABRT,   SIGSEGV, SIGBUS,  SIGILL,  SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,
 #ifdef SIGPWR
-  signals.push_back(SIGPWR);
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-  signals.push_back(SIGSTKFLT);
+    SIGSTKFLT,
 #endif
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
-  return signals;
-}
+};
 
 struct sigaction ActionFor(int signal) {
   struct sigaction action {};
@@ -145,7 +139,7 @@ bool KeepsIgnored(int signal, const struct sigaction& found) {
 
 bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 
-bool HostConsole::OutputIsConsole() { return isatty(STDOUT_FILENO) == 1; }
+bool HostConsole::OutputIsConsole() { return output_.Terminal(); }
 
 void HostConsole::WriteStandardOutput(std::string_view bytes) {
   output_.Append(bytes);
@@ -172,34 +166,35 @@ std::optional<std::string> HostConsole::Environment(const char* name) {
 
 SystemVersion HostConsole::Version() { return kHostVersion; }
 
+// One call per signal sets the handler and reads what it replaces; the few found ignored are put
+// back. Meanwhile the signals are held, so one that arrives for an ignored signal is dropped as the
+// ignoring would have dropped it.
 bool HostConsole::InstallRunHandlers() {
-  signals_.assign(std::begin(kOwnSignals), std::end(kOwnSignals));
-  for (int signal : EndingSignals()) signals_.push_back(signal);
-  found_.assign(signals_.size(), {});
-  for (std::size_t i = 0; i < signals_.size(); ++i) {
-    const struct sigaction action = ActionFor(signals_[i]);
-    if (sigaction(signals_[i], nullptr, &found_[i]) != 0 ||
-        (!KeepsIgnored(signals_[i], found_[i]) && sigaction(signals_[i], &action, nullptr) != 0)) {
-      PutBack(i);
-      return false;
+  sigset_t held;
+  sigset_t found;
+  sigfillset(&held);
+  sigprocmask(SIG_BLOCK, &held, &found);
+  bool installed = true;
+  const auto install = [&installed](int signal) {
+    const struct sigaction action = ActionFor(signal);
+    struct sigaction replaced {};
+    if (sigaction(signal, &action, &replaced) != 0) {
+      // A signal the host keeps for itself (valgrind does) may still be read: one it shows as
+      // ignored stays so, as any other found ignored.
+      installed =
+          sigaction(signal, nullptr, &replaced) == 0 && KeepsIgnored(signal, replaced) && installed;
+    } else if (KeepsIgnored(signal, replaced)) {
+      installed = sigaction(signal, &replaced, nullptr) == 0 && installed;
     }
-  }
-  return true;
+  };
+  for (int signal : kRunSignals) install(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
+  sigprocmask(SIG_SETMASK, &found, nullptr);
+  return installed;
 }
 
 void HostConsole::RemoveRunHandlers() {
-  // The process ends right after this: an interrupt key pressed from now on is dropped with it,
-  // not left to end a finished run by a signal after all.
-  sigset_t interruptKeys;
-  sigemptyset(&interruptKeys);
-  sigaddset(&interruptKeys, SIGINT);
-  sigaddset(&interruptKeys, SIGQUIT);
-  sigprocmask(SIG_BLOCK, &interruptKeys, nullptr);
-  PutBack(signals_.size());
-}
-
-void HostConsole::PutBack(std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) sigaction(signals_[i], &found_[i], nullptr);
+  // The handlers stay (platform/console.h): no call is spent on a process about to end.
 }
 
 const volatile std::sig_atomic_t& HostConsole::DivisionFaultNote() { return gDivisionFault; }

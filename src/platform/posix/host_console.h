@@ -4,8 +4,6 @@
 
 #include <signal.h>
 
-#include <vector>
-
 #include "platform/console.h"
 #include "platform/posix/console_output.h"
 
@@ -34,11 +32,7 @@ class HostConsole final : public Console {
   void ReadKey() override;
 
  private:
-  void PutBack(std::size_t count);
-
   ConsoleOutput& output_;
-  std::vector<int> signals_;  // every signal the run handles, in the order of installing
-  std::vector<struct sigaction> found_;
 };
 
 }  // namespace kavronel::platform

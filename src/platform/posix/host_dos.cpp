@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/posix/drive_map.h"
@@ -29,21 +30,21 @@ bool IsReadOnlyFile(const struct stat& status) {
 
 // Gives a regular file the length, unless it has it already: on ext4 a truncation to zero makes
 // the file's close wait while all of it is sent to the disk.
-bool CutTo(int descriptor, off_t length, const struct stat& status) {
-  return length == status.st_size || ftruncate(descriptor, length) == 0;
+bool CutTo(int descriptor, off_t length, off_t found) {
+  return length == found || ftruncate(descriptor, length) == 0;
 }
 
 // Why an opened entry cannot serve as the file, if it cannot. Creating over a file empties it.
-std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool creating) {
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0) return OpenFailure(errno, true);
+std::optional<HostFailure> CheckOpenedEntry(int descriptor, struct stat& status, bool forOutput,
+                                            bool creating) {
   // A directory is no file; a file without any write bit has the read-only attribute, which
   // holds against root as well.
   if (S_ISDIR(status.st_mode) || (forOutput && IsReadOnlyFile(status))) {
     return DosError(kDosAccessDenied);
   }
-  if (creating && S_ISREG(status.st_mode) && !CutTo(descriptor, 0, status)) {
-    return CreateFailure(errno);
+  if (creating && S_ISREG(status.st_mode)) {
+    if (!CutTo(descriptor, 0, status.st_size)) return CreateFailure(errno);
+    status.st_size = 0;
   }
   return std::nullopt;
 }
@@ -52,10 +53,8 @@ std::optional<HostFailure> CheckOpenedEntry(int descriptor, bool forOutput, bool
 // the descriptor blocks again, so reads and writes wait as on any file.
 int OpenWithoutWaiting(const char* path, int flags, mode_t mode = 0) {
   const int descriptor = open(path, flags | O_NONBLOCK, mode);
-  if (descriptor >= 0) {
-    const int status = fcntl(descriptor, F_GETFL);
-    if (status >= 0) fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
-  }
+  // No status flag but O_NONBLOCK was asked for, so clearing them all clears just that one.
+  if (descriptor >= 0) fcntl(descriptor, F_SETFL, 0);
   return descriptor;
 }
 
@@ -126,12 +125,19 @@ DosAnswer HostDos::OpenDiskFile(const std::string& driveDirectory, const DosPath
 
   const int descriptor = OpenWithoutWaiting(location.entry->c_str(), flags);
   if (descriptor < 0) return Fail(OpenRefusal(errno, *location.entry, purpose == Purpose::kCreate));
-  if (const std::optional<HostFailure> refusal =
-          CheckOpenedEntry(descriptor, purpose != Purpose::kRead, purpose == Purpose::kCreate)) {
+  struct stat status {};
+  std::optional<HostFailure> refusal;
+  if (fstat(descriptor, &status) != 0) {
+    refusal = OpenFailure(errno, true);
+  } else {
+    refusal = CheckOpenedEntry(descriptor, status, purpose != Purpose::kRead,
+                               purpose == Purpose::kCreate);
+  }
+  if (refusal) {
     close(descriptor);
     return Fail(*refusal);
   }
-  return Adopt(descriptor);
+  return Adopt(descriptor, status);
 }
 
 DosAnswer HostDos::Adopt(int descriptor) {
@@ -141,14 +147,26 @@ DosAnswer HostDos::Adopt(int descriptor) {
     close(descriptor);
     return Fail(failure);
   }
+  return Adopt(descriptor, status);
+}
+
+DosAnswer HostDos::Adopt(int descriptor, const struct stat& status) {
   const std::optional<std::uint16_t> handle = files_.FreeHandle();
   if (!handle) {
     close(descriptor);
     return Fail(DosError(kDosTooManyOpenFiles));
   }
-  files_.Put(*handle, {descriptor, !S_ISCHR(status.st_mode), isatty(descriptor) == 1,
+  const bool device = S_ISCHR(status.st_mode);
+  const bool terminal = device && isatty(descriptor) == 1;
+  files_.Put(*handle, {descriptor,
+                       !device,
+                       terminal,
                        S_ISREG(status.st_mode) != 0,
-                       output_ != nullptr && output_->SameDestination(descriptor)});
+                       output_ != nullptr && output_->SameDestination(status, terminal),
+                       {static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)}});
+  justOpened_.reset();
+  if (S_ISREG(status.st_mode)) justOpened_ = JustOpened{descriptor, status.st_size};
   return DosAnswer::Ok(*handle);
 }
 
@@ -162,6 +180,7 @@ DosAnswer HostDos::Close(std::uint16_t handle) {
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const OpenFile closing = *file;
   files_.Erase(handle);
+  justOpened_.reset();
   // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
   if (close(closing.descriptor) != 0 && errno != EINTR) {
     return Fail(TransferFailure(errno, closing.diskFile));
@@ -172,6 +191,7 @@ DosAnswer HostDos::Close(std::uint16_t handle) {
 DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
   const std::size_t wanted = std::min(buffer.size(), kMostBytesPerCall);
   if (!file->regularFile && output_ != nullptr) {
     // The other end of a pipe or a device may be waiting for what was printed.
@@ -189,15 +209,25 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
 DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const std::optional<JustOpened> opened = std::exchange(justOpened_, std::nullopt);
   // Standard output's own file, or the terminal: what was printed there comes first.
   if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
   if (bytes.empty()) {
     // Only a regular file has a length to cut; on devices and pipes nothing happens.
+    if (!file->regularFile) return DosAnswer::Ok();
+    // Right after the open, and unless the flush above wrote to the same file, the file is at its
+    // start and of the length found at the open.
+    if (opened && opened->descriptor == file->descriptor && !file->sharesOutput) {
+      if (!CutTo(file->descriptor, 0, opened->length)) {
+        return Fail(TransferFailure(errno, file->diskFile));
+      }
+      return DosAnswer::Ok();
+    }
+    // Otherwise its length now is asked, as other handles may have written to it.
     struct stat status {};
     if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
-    if (!S_ISREG(status.st_mode)) return DosAnswer::Ok();
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
-    if (position < 0 || !CutTo(file->descriptor, position, status)) {
+    if (position < 0 || !CutTo(file->descriptor, position, status.st_size)) {
       return Fail(TransferFailure(errno, file->diskFile));
     }
     return DosAnswer::Ok();
@@ -234,6 +264,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
 DosAnswer HostDos::SeekToEnd(std::uint16_t handle) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
   const off_t end = lseek(file->descriptor, 0, SEEK_END);
   // A device or pipe has no end to move to; DOS lets the call succeed.
   if (end < 0 && errno == ESPIPE) return DosAnswer::Ok();
@@ -246,16 +277,14 @@ DosAnswer HostDos::GetDeviceInformation(std::uint16_t handle) {
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   if (file->diskFile) return DosAnswer::Ok(0);
   std::uint16_t word = kDeviceCharacter;
-  if (isatty(file->descriptor)) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
+  if (file->terminal) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
   return DosAnswer::Ok(word);
 }
 
 DosAnswer HostDos::Identify(std::uint16_t handle, FileIdentity& identity) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
-  struct stat status {};
-  if (fstat(file->descriptor, &status) != 0) return Fail(TransferFailure(errno, file->diskFile));
-  identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  identity = file->identity;  // an open file keeps its device and inode
   return DosAnswer::Ok();
 }
 

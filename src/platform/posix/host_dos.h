@@ -2,6 +2,8 @@
 // host entries they stand for, and host errors come back as DOS outcomes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,12 +41,14 @@ class HostDos final : public Dos {
   void DiskReset() override;
 
  private:
+  // What the descriptor was found to be when it was opened: it is asked once.
   struct OpenFile {
     int descriptor;
     bool diskFile;  // not a character device
     bool terminal;
     bool regularFile;   // a read never waits for a writer
     bool sharesOutput;  // writes reach where the console's output goes
+    FileIdentity identity;
   };
   enum class Purpose { kRead, kWrite, kCreate };
 
@@ -52,11 +56,20 @@ class HostDos final : public Dos {
   DosAnswer OpenDiskFile(const std::string& driveDirectory, const DosPath& path, Purpose purpose,
                          int flags);
   DosAnswer Adopt(int descriptor);
+  DosAnswer Adopt(int descriptor, const struct stat& status);
   DosAnswer Fail(const HostFailure& failure);
+
+  // The regular file opened last and its length then, while nothing has read, written or moved
+  // since: the runtime cuts a file it opens for output at once, with no need to ask again.
+  struct JustOpened {
+    int descriptor;
+    off_t length;
+  };
 
   ConsoleOutput* output_;
   HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
+  std::optional<JustOpened> justOpened_;
 };
 
 }  // namespace kavronel::platform

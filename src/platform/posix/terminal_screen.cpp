@@ -13,13 +13,15 @@
 namespace kavronel::platform {
 namespace {
 
-// The terminal's size, 80 by 25 when it reports none. Asking the terminal where its cursor is
-// would read the answer from the keyboard among typed-ahead keys, so the cursor is taken to stand
-// where a shell leaves it on a full screen: at the start of the last row.
-DisplayFound FoundOn(int fd) {
+// The terminal's size, 80 by 25 when it reports none; only a terminal has a size to ask for. Asking
+// the terminal where its cursor is would read the answer from the keyboard among typed-ahead keys,
+// so the cursor is taken to stand where a shell leaves it on a full screen: at the start of the
+// last row.
+DisplayFound FoundOn(const ConsoleOutput& output) {
   DisplayFound found;
   winsize reported{};
-  if (ioctl(fd, TIOCGWINSZ, &reported) == 0 && reported.ws_col > 0 && reported.ws_row > 0) {
+  if (output.Terminal() && ioctl(output.Descriptor(), TIOCGWINSZ, &reported) == 0 &&
+      reported.ws_col > 0 && reported.ws_row > 0) {
     found.columns = reported.ws_col;
     found.rows = std::max<int>(reported.ws_row, 2);  // a text area of at least one row
   }
@@ -33,17 +35,16 @@ TerminalScreen::TerminalScreen(ConsoleOutput& output, int inputFd)
     : output_(output),
       outputFd_(output.Descriptor()),
       inputFd_(inputFd),
-      found_(FoundOn(outputFd_)),
+      found_(FoundOn(output)),
       painter_(output, found_.columns, found_.rows) {}
 
 DisplayFound TerminalScreen::Found() { return found_; }
 
 void TerminalScreen::Take() {
   // Not from the background of a controlling terminal: changing its settings there would stop
-  // the process.
+  // the process. Only a terminal has settings to read.
   pid_t foreground = tcgetpgrp(inputFd_);
-  if (isatty(inputFd_) && (foreground == -1 || foreground == getpgrp()) &&
-      tcgetattr(inputFd_, &savedSettings_) == 0) {
+  if ((foreground == -1 || foreground == getpgrp()) && tcgetattr(inputFd_, &savedSettings_) == 0) {
     const termios quiet = QuietSettings(savedSettings_);
     settingsSaved_ = tcsetattr(inputFd_, TCSANOW, &quiet) == 0;
   }
