@@ -14,20 +14,10 @@ namespace {
 
 using platform::DosAnswer;
 
-// The file services as the name rules see them when kavronel runs: drive C: current, every
-// drive letter a drive, every current directory the root. The name rules ask nothing else; a
-// file call would be a fault, so each one fails.
-class NameRulesDos final : public platform::Dos {
+// The drives as the name rules see them when kavronel runs: drive C: current, every drive letter
+// a drive, every current directory the root.
+class KavronelDrives final : public platform::DriveContext {
  public:
-  DosAnswer Create(std::string_view) override { return Refused(); }
-  DosAnswer Open(std::string_view, platform::DosAccess) override { return Refused(); }
-  DosAnswer Close(std::uint16_t) override { return Refused(); }
-  DosAnswer Read(std::uint16_t, std::span<std::uint8_t>) override { return Refused(); }
-  DosAnswer Write(std::uint16_t, std::span<const std::uint8_t>) override { return Refused(); }
-  DosAnswer SeekToEnd(std::uint16_t) override { return Refused(); }
-  DosAnswer GetDeviceInformation(std::uint16_t) override { return Refused(); }
-  DosAnswer SetDeviceInformation(std::uint16_t, std::uint16_t) override { return Refused(); }
-  DosAnswer Identify(std::uint16_t, platform::FileIdentity&) override { return Refused(); }
   std::uint8_t CurrentDrive() override { return 2; }
   DosAnswer FreeSpace(std::uint8_t drive) override {
     constexpr std::uint8_t kDriveZ = 26;
@@ -38,11 +28,6 @@ class NameRulesDos final : public platform::Dos {
     directory.clear();
     return DosAnswer::Ok();
   }
-  std::optional<std::uint16_t> ExtendedError() override { return std::nullopt; }
-  void DiskReset() override {}
-
- private:
-  static DosAnswer Refused() { return DosAnswer::Failed(platform::kDosInvalidHandle); }
 };
 
 bool IsBlank(char character) { return character == ' ' || character == '\t'; }
@@ -55,9 +40,9 @@ bool NamesDevice(std::string_view fullName) {
 }
 
 void CheckModulePath(const std::string& modulePath) {
-  NameRulesDos dos;
+  KavronelDrives drives;
   try {
-    const textio::NormalisedName name = textio::NormaliseFileName(dos, modulePath);
+    const textio::NormalisedName name = textio::NormaliseFileName(drives, modulePath);
     if (name.device == textio::DeviceKind::kDiskFile && !NamesDevice(name.fullName)) {
       return;
     }

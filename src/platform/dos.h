@@ -67,10 +67,22 @@ inline constexpr std::uint16_t kCriticalOutOfPaper = 0x09;
 inline constexpr std::uint16_t kCriticalWriteFault = 0x0A;
 inline constexpr std::uint16_t kCriticalGeneralFailure = 0x0C;
 
-class Dos {
+// What the file-name rules ask of the drives: which one is current, where each one stands, and
+// whether a drive is there to use.
+class DriveContext {
  public:
-  virtual ~Dos() = default;
+  virtual ~DriveContext() = default;
 
+  virtual std::uint8_t CurrentDrive() = 0;  // 0 = A:
+  // drive: 1 = A:. Failed when the drive is invalid; critical when it holds no medium.
+  virtual DosAnswer FreeSpace(std::uint8_t drive) = 0;
+  // drive: 1 = A:. The directory without drive and without leading '\' ("" at the root).
+  virtual DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) = 0;
+};
+
+// The drives are the DOS's own, so the file services are the name rules' drive context.
+class Dos : public DriveContext {
+ public:
   // fullName is a normalised name: "C:\DIR\FILE.EXT", or a device name such as "SCRN:".
   virtual DosAnswer Create(std::string_view fullName) = 0;  // normal attributes; gives a handle
   virtual DosAnswer Open(std::string_view fullName, DosAccess access) = 0;  // gives a handle
@@ -83,11 +95,6 @@ class Dos {
   virtual DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) = 0;
   // Fills identity for the handle's file; fails when the host cannot tell.
   virtual DosAnswer Identify(std::uint16_t handle, FileIdentity& identity) = 0;
-  virtual std::uint8_t CurrentDrive() = 0;  // 0 = A:
-  // drive: 1 = A:. Failed when the drive is invalid.
-  virtual DosAnswer FreeSpace(std::uint8_t drive) = 0;
-  // drive: 1 = A:. The directory without drive and without leading '\' ("" at the root).
-  virtual DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) = 0;
   // The extended error of the last failed call; none where the platform has none to give.
   virtual std::optional<std::uint16_t> ExtendedError() = 0;
   virtual void DiskReset() = 0;

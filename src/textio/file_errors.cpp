@@ -43,7 +43,7 @@ struct FailedRow {
   std::uint16_t number;
   Refinement refinement;
 };
-constexpr std::array<FailedRow, 18> kFailedRows{{
+constexpr std::array<FailedRow, 17> kFailedRows{{
     {FileCall::kOpenForInput, platform::kDosPathNotFound, kPathNotFound, Refinement::kNone},
     {FileCall::kOpenForInput, platform::kDosTooManyOpenFiles, kTooManyFiles, Refinement::kNone},
     {FileCall::kOpenForInput, platform::kDosAccessDenied, kPathFileAccessError,
@@ -66,7 +66,6 @@ constexpr std::array<FailedRow, 18> kFailedRows{{
     {FileCall::kDeviceInformation, kAnyCode, kDeviceIoError, Refinement::kNone},
     {FileCall::kDiskTransfer, kAnyCode, kPathFileAccessError, Refinement::kSharing},
     {FileCall::kDeviceTransfer, kAnyCode, kDeviceIoError, Refinement::kNone},
-    {FileCall::kDriveQuery, kAnyCode, kDeviceUnavailable, Refinement::kNone},
 }};
 
 bool IsSharingViolation(std::optional<std::uint16_t> extendedError) {
@@ -74,14 +73,23 @@ bool IsSharingViolation(std::optional<std::uint16_t> extendedError) {
          extendedError == platform::kDosLockViolation;
 }
 
+const CriticalRow* CriticalRowOf(DosAnswer answer) {
+  for (const CriticalRow& row : kCriticalRows) {
+    if (row.code == answer.value) return &row;
+  }
+  return nullptr;
+}
+
+std::uint16_t CriticalRowNumber(const CriticalRow* row, DosAnswer answer) {
+  if (row == nullptr) return kDeviceIoError;
+  return answer.diskError ? row->onDisk : row->onDevice;
+}
+
 std::uint16_t CriticalErrorNumber(platform::Dos& dos, DosAnswer answer) {
   if (IsSharingViolation(dos.ExtendedError())) return kPermissionDenied;
-  for (const CriticalRow& row : kCriticalRows) {
-    if (row.code != answer.value) continue;
-    if (row.resetsDisk) dos.DiskReset();
-    return answer.diskError ? row.onDisk : row.onDevice;
-  }
-  return kDeviceIoError;
+  const CriticalRow* row = CriticalRowOf(answer);
+  if (row != nullptr && row->resetsDisk) dos.DiskReset();
+  return CriticalRowNumber(row, answer);
 }
 
 std::uint16_t Refined(platform::Dos& dos, const FailedRow& row) {
@@ -109,6 +117,13 @@ std::uint16_t FileErrorNumber(platform::Dos& dos, DosAnswer answer, FileCall cal
     }
   }
   return kDeviceIoError;  // not reached: every call has its kAnyCode row
+}
+
+std::uint16_t DriveQueryErrorNumber(DosAnswer answer) {
+  if (answer.status == platform::DosStatus::kCritical) {
+    return CriticalRowNumber(CriticalRowOf(answer), answer);
+  }
+  return kDeviceUnavailable;
 }
 
 }  // namespace kavronel::textio

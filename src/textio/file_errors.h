@@ -17,12 +17,15 @@ enum class FileCall {
   kDeviceInformation,  // asking for or setting a handle's device information
   kDiskTransfer,       // read, write, seek or close of a disk file
   kDeviceTransfer,     // the same on a character device
-  kDriveQuery,         // the current drive or directory, for a file name
 };
 
 // The run-time error for a failed or critical answer of a call. A critical answer is what the
 // critical-error handler raises for it, whatever the call.
 std::uint16_t FileErrorNumber(platform::Dos& dos, platform::DosAnswer answer, FileCall call);
+
+// The run-time error for a failed or critical answer of a drive context, asked for a file name:
+// an invalid drive is 68, and a critical answer takes its row of the critical-error table.
+std::uint16_t DriveQueryErrorNumber(platform::DosAnswer answer);
 
 inline FileCall TransferCall(const FileRecord& record) {
   return record.characterDevice ? FileCall::kDeviceTransfer : FileCall::kDiskTransfer;

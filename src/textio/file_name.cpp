@@ -42,8 +42,8 @@ std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
   return std::nullopt;
 }
 
-void Check(platform::Dos& dos, platform::DosAnswer answer) {
-  if (!answer.ok()) RaiseError(FileErrorNumber(dos, answer, FileCall::kDriveQuery));
+void Check(platform::DosAnswer answer) {
+  if (!answer.ok()) RaiseError(DriveQueryErrorNumber(answer));
 }
 
 // The full name grows a character at a time. A component is appended when it ends; a "."
@@ -90,7 +90,7 @@ class FullName final {
 
 }  // namespace
 
-NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name) {
+NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name) {
   if (name.empty()) RaiseError(kBadFileNameOrNumber);
   if (auto device = NamedDeviceOf(name)) return *device;
 
@@ -99,16 +99,16 @@ NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name) {
     letter = platform::RaisedDosCharacter(name[0]);
     name.remove_prefix(2);
   } else {
-    letter = static_cast<char>('A' + dos.CurrentDrive());
+    letter = static_cast<char>('A' + drives.CurrentDrive());
   }
   int drive = static_cast<unsigned char>(letter) - '@';
   if (drive <= 0) RaiseError(kDeviceUnavailable);
-  Check(dos, dos.FreeSpace(static_cast<std::uint8_t>(drive)));
+  Check(drives.FreeSpace(static_cast<std::uint8_t>(drive)));
 
   std::string start{letter, ':'};
   if (name.empty() || !platform::IsDosSeparator(name.front())) {
     std::string directory;
-    Check(dos, dos.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
+    Check(drives.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
     start += '\\' + directory;
     if (start.back() != '\\') start += '\\';
   }

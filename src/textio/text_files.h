@@ -23,7 +23,7 @@ struct NormalisedName {
   std::string fullName;
   DeviceKind device = DeviceKind::kDiskFile;
 };
-NormalisedName NormaliseFileName(platform::Dos& dos, std::string_view name);
+NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name);
 
 // What draws the bytes written to a file that is the console's own terminal (CON, SCRN:, or any
 // name that reaches it), in place of a raw write to its handle: printed the way console text is.
