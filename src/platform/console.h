@@ -1,7 +1,7 @@
 // Standard handles, the keyboard, signals and the environment of the process.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +44,9 @@ class Console {
   // end puts the dispositions back, and an interrupt key pressed from now on is dropped by its
   // handler, not left to end a finished run after all.
   virtual void RemoveRunHandlers() = 0;
-  // True once after each division fault that the handler caught.
-  virtual bool TakeDivisionFault() = 0;
-  // Set by the handler when it caught one: a plain load tells whether TakeDivisionFault is due.
-  virtual const volatile std::sig_atomic_t& DivisionFaultNote() = 0;
+  // Up from a division fault the host caught until the run lowers it, raising the fault at its
+  // next service call. Lock-free, so that a signal handler may raise it.
+  virtual std::atomic<bool>& DivisionFault() = 0;
 
   // The keyboard of the key prompt: standard input when it is the console.
   virtual void Pause() = 0;  // a short wait, so that a key typed just before is discarded

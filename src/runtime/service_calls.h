@@ -2,7 +2,7 @@
 // end of the run.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/console.h"
@@ -21,17 +21,14 @@ struct RunEnded {};
 class ServiceCalls final {
  public:
   ServiceCalls(RunState& state, platform::Console& console, textio::TextFiles& files)
-      : state_(state),
-        console_(console),
-        divisionFault_(console.DivisionFaultNote()),
-        files_(files) {}
+      : state_(state), divisionFault_(console.DivisionFault()), files_(files) {}
 
   // A service call of the conversion at this position begins; a failure inside it is reported
   // at that position. A division fault caught since the last call is raised here.
   // Inline, as the conversion makes one call per character of a name.
   void Enter(std::uint16_t position) {
     state_.serviceCall = position;
-    if (divisionFault_ != 0 && console_.TakeDivisionFault()) {
+    if (divisionFault_.load(std::memory_order_relaxed) && divisionFault_.exchange(false)) {
       textio::RaiseError(textio::kDivisionByZero);
     }
   }
@@ -40,8 +37,7 @@ class ServiceCalls final {
 
  private:
   RunState& state_;
-  platform::Console& console_;
-  const volatile std::sig_atomic_t& divisionFault_;
+  std::atomic<bool>& divisionFault_;
   textio::TextFiles& files_;
 };
 

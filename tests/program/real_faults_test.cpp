@@ -163,6 +163,34 @@ TEST_F(RealFaults, InterruptKeysWhileConvertingChangeNothing) {
   EXPECT_EQ(drive_.Get(kModulePath), module);
 }
 
+// A division fault sent to the process while it waits for the listing is noted by the handler
+// and raised as run-time error 11 once the read it waited in is done.
+TEST_F(RealFaults, DivisionFaultSentWhileWaitingIsDivisionByZero) {
+  std::filesystem::create_directories(drive_.PathOf("Temp"));
+  ASSERT_EQ(mkfifo(drive_.PathOf(kListingPath).c_str(), 0666), 0);
+  // Held open both ways, so the run's read waits for the bytes rather than meeting an end.
+  const int writer = open(drive_.PathOf(kListingPath).c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string listing = ListingOf(5);
+  bool sent = false;
+  RunOptions options = Options();
+  options.beforeExec = [] { alarm(10); };
+  options.whileRunning = [&](pid_t pid) {
+    if (!CatchesSignal(pid, SIGFPE)) return true;
+    usleep(50000);  // into the read of the listing
+    sent = kill(pid, SIGFPE) == 0;
+    return write(writer, listing.data(), listing.size()) != static_cast<ssize_t>(listing.size());
+  };
+  const RunResult result = RunKavronel(options);
+  close(writer);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 255);
+  const std::vector<Report> reports = ReportsIn(result.output);
+  ASSERT_EQ(reports.size(), 1u) << result.output;
+  EXPECT_EQ(reports[0].text, "Division by zero");
+}
+
 constexpr const char* kPrompt = "Hit any key to return to system";
 
 bool ShowsPrompt(const support::VtermScreen& screen) {

@@ -2,7 +2,7 @@
 // with a keyboard that logs what was asked of it and signal handlers that can be refused.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,12 +36,7 @@ class FakeConsole : public platform::Console {
     return handlersInstalled;
   }
   void RemoveRunHandlers() override { handlersInstalled = false; }
-  bool TakeDivisionFault() override {
-    const bool caught = divisionFault != 0;
-    divisionFault = 0;
-    return caught;
-  }
-  const volatile std::sig_atomic_t& DivisionFaultNote() override { return divisionFault; }
+  std::atomic<bool>& DivisionFault() override { return divisionFault; }
   void Pause() override { keyboard.push_back("pause"); }
   void DiscardPendingInput() override { keyboard.push_back("discard"); }
   void ReadKey() override {
@@ -65,7 +60,7 @@ class FakeConsole : public platform::Console {
   platform::SystemVersion version{5, 0};
   bool refuseHandlers = false;
   bool handlersInstalled = false;
-  volatile std::sig_atomic_t divisionFault = 0;  // one caught, waiting to be taken
+  std::atomic<bool> divisionFault{false};  // one caught, waiting to be taken
   std::vector<std::string> keyboard;
   std::string outputAtKey;  // what standard output held when the key was read
 };

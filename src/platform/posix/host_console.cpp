@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -16,7 +17,8 @@ namespace kavronel::platform {
 namespace {
 
 // Reached from signal handlers, so they live outside any object.
-volatile sig_atomic_t gDivisionFault = 0;
+std::atomic<bool> gDivisionFault{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 volatile sig_atomic_t gKeyPromptRaw = 0;
 struct termios gKeyPromptFound;
 struct termios gKeyPromptSettings;
@@ -72,7 +74,7 @@ void NoteDivisionFault(int signal, siginfo_t* info, void*) {
     sigaction(signal, &fallback, nullptr);
     return;
   }
-  gDivisionFault = 1;
+  gDivisionFault.store(true, std::memory_order_relaxed);
 }
 
 // Runs with SA_RESETHAND and SA_NODEFER: the raise delivers the signal's own default action.
@@ -197,13 +199,7 @@ void HostConsole::RemoveRunHandlers() {
   // The handlers stay (platform/console.h): no call is spent on a process about to end.
 }
 
-const volatile std::sig_atomic_t& HostConsole::DivisionFaultNote() { return gDivisionFault; }
-
-bool HostConsole::TakeDivisionFault() {
-  if (!gDivisionFault) return false;
-  gDivisionFault = 0;
-  return true;
-}
+std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
 
 void HostConsole::Pause() {
   output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait

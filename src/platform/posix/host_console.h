@@ -25,8 +25,7 @@ class HostConsole final : public Console {
   SystemVersion Version() override;
   bool InstallRunHandlers() override;
   void RemoveRunHandlers() override;
-  bool TakeDivisionFault() override;
-  const volatile std::sig_atomic_t& DivisionFaultNote() override;
+  std::atomic<bool>& DivisionFault() override;
   void Pause() override;
   void DiscardPendingInput() override;
   void ReadKey() override;

@@ -75,15 +75,7 @@ void WindowsConsole::RemoveRunHandlers() {
   // on is to be dropped with it, not to end a finished run after all.
 }
 
-bool WindowsConsole::TakeDivisionFault() {
-  // No other process can send a division fault to a Windows process.
-  return false;
-}
-
-const volatile std::sig_atomic_t& WindowsConsole::DivisionFaultNote() {
-  static const volatile std::sig_atomic_t kNever = 0;
-  return kNever;
-}
+std::atomic<bool>& WindowsConsole::DivisionFault() { return divisionFault_; }
 
 void WindowsConsole::Pause() {
   output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait

@@ -23,14 +23,15 @@ class WindowsConsole : public Console {
   SystemVersion Version() override;
   bool InstallRunHandlers() override;
   void RemoveRunHandlers() override;
-  bool TakeDivisionFault() override;
-  const volatile std::sig_atomic_t& DivisionFaultNote() override;
+  std::atomic<bool>& DivisionFault() override;
   void Pause() override;
   void DiscardPendingInput() override;
   void ReadKey() override;
 
  private:
   ConsoleOutput& output_;
+  // Never raised: no other process can send a division fault to a Windows process.
+  std::atomic<bool> divisionFault_{false};
 };
 
 // Whether a key event ends the key prompt: a key pressed that is not a lone Shift, Ctrl, Alt or
