@@ -12,7 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/posix/drive_map.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {
@@ -237,7 +237,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
     // No file can send a control sequence to a terminal: its bytes go as text.
     const std::string text =
         TerminalText(std::string_view(reinterpret_cast<const char*>(bytes.data()), wanted), true);
-    if (WriteAll(file->descriptor, text.data(), text.size()) < text.size()) {
+    if (WriteAllTo(file->descriptor, text.data(), text.size()) < text.size()) {
       return Fail(TransferFailure(errno, false));
     }
     return DosAnswer::Ok(static_cast<std::uint16_t>(wanted));

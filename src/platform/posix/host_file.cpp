@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {
@@ -38,7 +38,7 @@ void OnEndingSignal(int signal) {
 
 void OnShrink(int) {
   RemoveTemporary();
-  WriteAll(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
+  WriteAllTo(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
   _exit(1);
 }
 
@@ -220,7 +220,7 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
 
 HostError OutputFile::Write(std::string_view bytes) {
   errno = 0;
-  if (WriteAll(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
+  if (WriteAllTo(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
     return LastError();
   }
   return 0;
@@ -250,7 +250,7 @@ HostError OutputFile::Finish() {
 
 HostError WriteStandardOutput(std::string_view bytes) {
   errno = 0;
-  if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) != bytes.size()) return LastError();
+  if (WriteAllTo(STDOUT_FILENO, bytes.data(), bytes.size()) != bytes.size()) return LastError();
   return 0;
 }
 

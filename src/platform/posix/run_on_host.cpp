@@ -2,17 +2,17 @@
 
 #include "platform/host.h"
 #include "platform/posix/console_output.h"
-#include "platform/posix/host_console.h"
 #include "platform/posix/host_dos.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/posix_console.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/posix/write_all.h"
 #include "platform/screen_video.h"
 
 namespace kavronel::platform {
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
-           bytes.size());
+  WriteAllTo(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
+             bytes.size());
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
@@ -20,7 +20,7 @@ int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   HostDos dos(&output);
   TerminalScreen terminal(output, STDIN_FILENO);
   ScreenVideo video(output, terminal);
-  HostConsole console(output);
+  PosixConsole console(output);
   return body(dos, video, console);
 }
 

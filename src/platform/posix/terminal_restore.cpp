@@ -3,8 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_sequences.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {
@@ -22,7 +22,7 @@ volatile sig_atomic_t gRepaint = 0;
 termios gSettings;
 
 void WriteToTerminal(const char* bytes, const char* end) {
-  WriteAll(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
+  WriteAllTo(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void HandBack() {

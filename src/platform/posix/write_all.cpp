@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@ void WaitUntilWritable(int descriptor) {
   }
 }
 
-std::size_t WriteAll(int descriptor, const char* bytes, std::size_t count) {
+std::size_t WriteAllTo(int descriptor, const char* bytes, std::size_t count) {
   std::size_t written = 0;
   while (written < count) {
     const ssize_t step = write(descriptor, bytes + written, count - written);

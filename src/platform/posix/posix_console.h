@@ -2,18 +2,16 @@
 // signals of the run and the environment.
 #pragma once
 
-#include <signal.h>
-
 #include "platform/console.h"
 #include "platform/posix/console_output.h"
 
 namespace kavronel::platform {
 
-class HostConsole final : public Console {
+class PosixConsole final : public Console {
  public:
-  explicit HostConsole(ConsoleOutput& output) : output_(output) {}
-  HostConsole(const HostConsole&) = delete;
-  HostConsole& operator=(const HostConsole&) = delete;
+  explicit PosixConsole(ConsoleOutput& output) : output_(output) {}
+  PosixConsole(const PosixConsole&) = delete;
+  PosixConsole& operator=(const PosixConsole&) = delete;
 
   bool InputIsConsole() override;
   bool OutputIsConsole() override;

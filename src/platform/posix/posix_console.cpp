@@ -1,6 +1,7 @@
-#include "platform/posix/host_console.h"
+#include "platform/posix/posix_console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -139,39 +140,39 @@ bool KeepsIgnored(int signal, const struct sigaction& found) {
 
 }  // namespace
 
-bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
+bool PosixConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 
-bool HostConsole::OutputIsConsole() { return output_.Terminal(); }
+bool PosixConsole::OutputIsConsole() { return output_.Terminal(); }
 
-void HostConsole::WriteStandardOutput(std::string_view bytes) {
+void PosixConsole::WriteStandardOutput(std::string_view bytes) {
   output_.Append(bytes);
   output_.EndPrint();
 }
 
-void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+void PosixConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   WriteStandardOutput(TerminalText(bytes, keepControls));
 }
 
-bool HostConsole::ConsoleDrawsScreen() {
+bool PosixConsole::ConsoleDrawsScreen() {
   // A terminal that cannot place its cursor gets the printed text as a stream.
   const char* terminal = std::getenv("TERM");
   return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
-void HostConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
+void PosixConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
 
-std::optional<std::string> HostConsole::Environment(const char* name) {
+std::optional<std::string> PosixConsole::Environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-SystemVersion HostConsole::Version() { return kHostVersion; }
+SystemVersion PosixConsole::Version() { return kHostVersion; }
 
 // One call per signal sets the handler and reads what it replaces; the few found ignored are put
 // back. Meanwhile the signals are held, so one that arrives for an ignored signal is dropped as the
 // ignoring would have dropped it.
-bool HostConsole::InstallRunHandlers() {
+bool PosixConsole::InstallRunHandlers() {
   sigset_t held;
   sigset_t found;
   sigfillset(&held);
@@ -195,20 +196,20 @@ bool HostConsole::InstallRunHandlers() {
   return installed;
 }
 
-void HostConsole::RemoveRunHandlers() {
+void PosixConsole::RemoveRunHandlers() {
   // The handlers stay (platform/console.h): no call is spent on a process about to end.
 }
 
-std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
+std::atomic<bool>& PosixConsole::DivisionFault() { return gDivisionFault; }
 
-void HostConsole::Pause() {
+void PosixConsole::Pause() {
   output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
   std::this_thread::sleep_for(kKeyPromptPause);
 }
 
-void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
+void PosixConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
-void HostConsole::ReadKey() {
+void PosixConsole::ReadKey() {
   output_.Flush(FlushPoint::kWaitForInput);
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return;

@@ -1,6 +1,6 @@
-// The one way bytes leave for the terminal or standard output: the screen's drawing, stream
-// output, reports, device files that are terminals and the hand-back after a signal all write
-// through here.
+// Writing bytes whole to any descriptor: disk files, devices, the terminal and standard output
+// (the screen's drawing, stream output, reports, the hand-back after a signal) all go through
+// here.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@ namespace kavronel::platform {
 // Writes every byte, going on after an interruption and waiting (poll) while a descriptor that
 // its caller left non-blocking cannot take more; gives the count written before another failure.
 // Async-signal-safe.
-std::size_t WriteAll(int descriptor, const char* bytes, std::size_t count);
+std::size_t WriteAllTo(int descriptor, const char* bytes, std::size_t count);
 
 // Waits until the descriptor can take bytes again after a write said it would block.
 // Async-signal-safe.
