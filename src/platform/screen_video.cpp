@@ -27,7 +27,7 @@ void ScreenVideo::Take() {
 }
 
 void ScreenVideo::Changed() {
-  if (everyChange_) output_.Flush(FlushPoint::kScreenRefresh);
+  if (everyChange_) output_.Flush();
 }
 
 void ScreenVideo::Clear() {
@@ -76,7 +76,7 @@ void ScreenVideo::Bell() {
 }
 
 void ScreenVideo::Flush() {
-  if (taken_ && printedSinceRefresh_ >= kFlushBytes) output_.Flush(FlushPoint::kScreenRefresh);
+  if (taken_ && printedSinceRefresh_ >= kFlushBytes) output_.Flush();
 }
 
 void ScreenVideo::Refresh() {
@@ -108,7 +108,7 @@ void ScreenVideo::Release() {
   host_.HandBack(grid_.Cursor());
   // The DOS command shell began its prompt on a new line; a POSIX shell and PowerShell do not.
   if (grid_.Cursor().column != 0) host_.StartNextLine();
-  output_.Flush(FlushPoint::kEnd);
+  output_.Flush();
   host_.Released();
   taken_ = false;
 }

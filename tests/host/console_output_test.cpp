@@ -47,7 +47,7 @@ TEST_F(FileConsoleOutput, GetsWholeBlocksAndTheRestAtTheFlushPoint) {
       PrintUpTo(output, printed, printed.size() + 1);
       ASSERT_EQ(FileSize(), printed.size() - printed.size() % kBlock) << printed.size();
     }
-    output.Flush(FlushPoint::kEnd);
+    output.Flush();
     EXPECT_EQ(FileSize(), printed.size());
   }
   EXPECT_EQ(drive_.Get("stdout"), printed);
@@ -65,7 +65,7 @@ TEST_F(FileConsoleOutput, ASignalSendsWhatIsHeldUpToTheLastWholePrint) {
   output.EndPrint();
   printed += "a print not yet ended";
   PrintUpTo(output, printed, 2 * kBlock + 10);
-  output.Flush(FlushPoint::kEnd);
+  output.Flush();
   EXPECT_EQ(drive_.Get("stdout"), printed);
 }
 

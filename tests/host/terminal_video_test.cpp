@@ -57,7 +57,7 @@ struct TerminalRun {
   }
   // The terminal brought up to the grid, as at any flush point, and what it was sent shown.
   void Show() {
-    output.Flush(FlushPoint::kScreenRefresh);
+    output.Flush();
     screen.Feed(pty.Drain());
   }
   void Print(std::string_view text, Separator separator = Separator::kJoined) {
@@ -193,7 +193,7 @@ TEST(TerminalVideo, TheDrawingGoesOutInOneWriteAtAFlushPointAndNoneBeforeTheScre
     printer.PrintItem(Channel::Console(), std::string(300, 'x') + "\t\r\n\a", Separator::kNextZone);
     for (int i = 0; i < 30; ++i) printer.PrintItem(Channel::Console(), "", Separator::kEndOfLine);
     EXPECT_EQ(writes(), 0);
-    output.Flush(FlushPoint::kWaitForInput);
+    output.Flush();
     EXPECT_EQ(writes(), 1);
     printer.PrintItem(Channel::Console(), "more", Separator::kNextZone);
     printer.RestoreConsole();

@@ -32,7 +32,7 @@ class RecordingDisplay final : public GatheredOutput, public ScreenHost, private
     events_.push_back(screen != nullptr ? "attach" : "detach");
     screen_ = screen;
   }
-  void Flush(FlushPoint /*point*/) override {
+  void Flush() override {
     events_.push_back("flush");
     if (screen_ != nullptr) screen_->Refresh();
   }
@@ -83,7 +83,7 @@ TEST(ScreenVideo, TakesTheDisplayAtTheFirstDrawingAndHandsItBackAfterTheLast) {
     video.Bell();
     video.Flush();
     EXPECT_EQ(display.Said(), (Events{"attach", "take", "note 5,19"})) << "drawn only at a flush";
-    display.Flush(FlushPoint::kWaitForInput);
+    display.Flush();
     EXPECT_EQ(display.Said(), (Events{"flush", "draw 1,0 AB   C", "bell", "cursor 5,19 hidden",
                                       "note 5,19", "refreshed"}));
 
@@ -112,18 +112,18 @@ TEST(ScreenVideo, ADisplayThatLostWhatItShowedIsDrawnWhole) {
   {
     ScreenVideo video(display, display);
     video.Put(1, 0, "AB");
-    display.Flush(FlushPoint::kEnd);
+    display.Flush();
     display.Said();
 
     video.Put(2, 0, "CD");
     display.lost = {true};  // since the last refresh: a stop, the shell had the terminal
-    display.Flush(FlushPoint::kEnd);
+    display.Flush();
     EXPECT_EQ(display.Said(), (Events{"flush", "clear", "draw 1,0 AB", "draw 2,0 CD",
                                       "cursor 5,0 hidden", "note 5,0", "refreshed"}));
 
     video.Put(3, 0, "EF");
     display.lost = {false, true};  // during the refresh: a call the console refused
-    display.Flush(FlushPoint::kEnd);
+    display.Flush();
     EXPECT_EQ(display.Said(),
               (Events{"flush", "draw 3,0 EF", "cursor 5,0 hidden", "clear", "draw 1,0 AB",
                       "draw 2,0 CD", "draw 3,0 EF", "cursor 5,0 hidden", "note 5,0", "refreshed"}));

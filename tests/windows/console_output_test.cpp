@@ -52,7 +52,7 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
     output.Print("second");
     printed = "first second";
     EXPECT_EQ(Written(), "") << "held until a flush point";
-    output.Flush(FlushPoint::kSameDestination);
+    output.Flush();
     EXPECT_EQ(Written(), printed);
 
     // 64 KiB held go out at the end of the print that brings them, not before.

@@ -82,10 +82,10 @@ void ConsoleOutput::EndPrint() {
     return;
   }
   gCommitted.store(size_, std::memory_order_relaxed);
-  if (size_ >= kFlushBytes) Flush(FlushPoint::kPendingFull);
+  if (size_ >= kFlushBytes) Flush();
 }
 
-void ConsoleOutput::Flush(FlushPoint /*point*/) {
+void ConsoleOutput::Flush() {
   if (screen_ != nullptr) screen_->Refresh();
   WritePending();
 }

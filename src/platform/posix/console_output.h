@@ -31,7 +31,7 @@ class ConsoleOutput final : public GatheredOutput {
   // file is given whole blocks of 64 KiB now, anything else all of them.
   void EndPrint();
   // The screen drawn in, then every byte gathered goes out.
-  void Flush(FlushPoint point) override;
+  void Flush() override;
 
   // Whether writes to a descriptor of that status reach where standard output goes: the same
   // file (device and inode), or a terminal when standard output is one.

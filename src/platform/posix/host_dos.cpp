@@ -196,7 +196,7 @@ DosAnswer HostDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   if (!file->regularFile && output_ != nullptr) {
     // The other end of a pipe or a device may be waiting for what was printed.
     pollfd ready{file->descriptor, POLLIN, 0};
-    if (poll(&ready, 1, 0) <= 0) output_->Flush(FlushPoint::kWaitForInput);
+    if (poll(&ready, 1, 0) <= 0) output_->Flush();
   }
   ssize_t count;
   do {
@@ -211,7 +211,7 @@ DosAnswer HostDos::Write(std::uint16_t handle, std::span<const std::uint8_t> byt
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   const std::optional<JustOpened> opened = std::exchange(justOpened_, std::nullopt);
   // Standard output's own file, or the terminal: what was printed there comes first.
-  if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
+  if (file->sharesOutput) output_->Flush();
   if (bytes.empty()) {
     // Only a regular file has a length to cut; on devices and pipes nothing happens.
     if (!file->regularFile) return DosAnswer::Ok();

@@ -159,7 +159,7 @@ bool PosixConsole::ConsoleDrawsScreen() {
   return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
-void PosixConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
+void PosixConsole::FlushOutput() { output_.Flush(); }
 
 std::optional<std::string> PosixConsole::Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -203,14 +203,14 @@ void PosixConsole::RemoveRunHandlers() {
 std::atomic<bool>& PosixConsole::DivisionFault() { return gDivisionFault; }
 
 void PosixConsole::Pause() {
-  output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
+  output_.Flush();  // the prompt shows before the wait
   std::this_thread::sleep_for(kKeyPromptPause);
 }
 
 void PosixConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void PosixConsole::ReadKey() {
-  output_.Flush(FlushPoint::kWaitForInput);
+  output_.Flush();  // everything shows before the wait
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return;
   struct termios raw = found;
@@ -225,7 +225,7 @@ void PosixConsole::ReadKey() {
     // A poll is never restarted after a signal: once continued after a stop, the screen that the
     // shell drew over is repainted while the prompt still waits.
     pollfd typed{STDIN_FILENO, POLLIN, 0};
-    while (poll(&typed, 1, -1) < 0 && errno == EINTR) output_.Flush(FlushPoint::kWaitForInput);
+    while (poll(&typed, 1, -1) < 0 && errno == EINTR) output_.Flush();
     char key;
     while (read(STDIN_FILENO, &key, 1) < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a terminal left non-blocking

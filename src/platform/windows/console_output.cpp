@@ -73,7 +73,7 @@ ConsoleOutput::~ConsoleOutput() {
 
 void ConsoleOutput::Print(std::string_view bytes) {
   if (console_) {
-    Flush(FlushPoint::kSameDestination);
+    Flush();
     WriteAllTo(output_, bytes);
     return;
   }
@@ -90,7 +90,7 @@ void ConsoleOutput::Print(std::string_view bytes) {
   if (size_ >= kFlushBytes) WritePending();
 }
 
-void ConsoleOutput::Flush(FlushPoint /*point*/) {
+void ConsoleOutput::Flush() {
   if (screen_ != nullptr) screen_->Refresh();
   const std::lock_guard<std::mutex> lock(gLock);
   WritePending();

@@ -30,7 +30,7 @@ class ConsoleOutput final : public GatheredOutput {
   // screen brought up to date first) when it is the console. 64 KiB held go out now.
   void Print(std::string_view bytes);
   // The screen brought up to date, then every byte held goes out.
-  void Flush(FlushPoint point) override;
+  void Flush() override;
 
   // Whether writes to handle reach where standard output goes: the same file (volume serial and
   // file index, the index alone where a volume is not known), or the console when standard

@@ -38,7 +38,7 @@ bool WindowsConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 void WindowsConsole::WriteStandardOutput(std::string_view bytes) { output_.Print(bytes); }
 
-void WindowsConsole::FlushOutput() { output_.Flush(FlushPoint::kEnd); }
+void WindowsConsole::FlushOutput() { output_.Flush(); }
 
 void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -47,7 +47,7 @@ void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls
     WriteStandardOutput(bytes);
     return;
   }
-  output_.Flush(FlushPoint::kSameDestination);
+  output_.Flush();  // what was printed comes first
   const std::wstring text = Utf8ToWide(TerminalText(bytes, keepControls));
   DWORD written = 0;
   WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -78,7 +78,7 @@ void WindowsConsole::RemoveRunHandlers() {
 std::atomic<bool>& WindowsConsole::DivisionFault() { return divisionFault_; }
 
 void WindowsConsole::Pause() {
-  output_.Flush(FlushPoint::kWaitForInput);  // the prompt shows before the wait
+  output_.Flush();  // the prompt shows before the wait
   Sleep(kKeyPromptPauseMilliseconds);
 }
 
@@ -115,7 +115,7 @@ unsigned long KeyPromptMode(unsigned long found) {
 }
 
 void WindowsConsole::ReadKey() {
-  output_.Flush(FlushPoint::kWaitForInput);
+  output_.Flush();  // everything shows before the wait
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;
   if (!GetConsoleMode(input, &found)) return;

@@ -164,7 +164,7 @@ DosAnswer WindowsDos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer)
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), kMostBytesPerCall));
   if (output_ != nullptr && !IsDisk(file->handle) && !HasBytesWaiting(file->handle)) {
     // The other end of a pipe or a device may be waiting for what was printed.
-    output_->Flush(FlushPoint::kWaitForInput);
+    output_->Flush();
   }
   DWORD count = 0;
   if (!ReadFile(file->handle, buffer.data(), wanted, &count, nullptr)) {
@@ -182,7 +182,7 @@ DosAnswer WindowsDos::Write(std::uint16_t handle, std::span<const std::uint8_t> 
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
   // Standard output's own file, or the console: what was printed there comes first.
-  if (file->sharesOutput) output_->Flush(FlushPoint::kSameDestination);
+  if (file->sharesOutput) output_->Flush();
   if (bytes.empty()) {
     // Only a disk file has a length to cut; on devices and pipes nothing happens.
     if (!IsDisk(file->handle)) return DosAnswer::Ok();
