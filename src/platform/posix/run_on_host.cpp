@@ -1,9 +1,10 @@
 #include <unistd.h>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/host_console.h"
-#include "platform/posix/host_dos.h"
 #include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/screen_video.h"
@@ -17,7 +18,8 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(STDOUT_FILENO);
-  HostDos dos(&output);
+  HostFiles files(&output);
+  DosFiles dos(files, &output);
   TerminalScreen terminal(output, STDIN_FILENO);
   ScreenVideo video(output, terminal);
   HostConsole console(output);

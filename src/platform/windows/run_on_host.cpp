@@ -1,11 +1,12 @@
 #include <windows.h>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/screen_video.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/windows_console.h"
-#include "platform/windows/windows_dos.h"
 
 namespace kavronel::platform {
 
@@ -29,7 +30,8 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
-  WindowsDos dos(&output);
+  HostFiles files(&output);
+  DosFiles dos(files, &output);
   ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));
   ScreenVideo video(output, screen);
   WindowsConsole console(output);
