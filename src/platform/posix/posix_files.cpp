@@ -11,6 +11,7 @@
 #include "platform/host_files.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/drive_map.h"
+#include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/terminal_output.h"
 
@@ -128,21 +129,12 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   if (fstat(Descriptor(handle), &status) != 0) return OpenFailure(errno, true);
   facts.characterDevice = S_ISCHR(status.st_mode);
   const bool terminal = facts.characterDevice && isatty(Descriptor(handle)) == 1;
-  if (S_ISREG(status.st_mode)) {
-    facts.kind = FileKind::kRegular;
-  } else if (S_ISDIR(status.st_mode)) {
-    facts.kind = FileKind::kDirectory;
-  } else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-    facts.kind = FileKind::kPipe;
-  } else {
-    facts.kind = terminal ? FileKind::kTerminal : FileKind::kDevice;
-  }
-  // A file without any write bit has the read-only attribute.
-  facts.readOnly = S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0;
+  facts.kind = KindOf(status);
+  if (terminal) facts.kind = FileKind::kTerminal;
+  facts.readOnly = IsReadOnly(status);
   facts.sharesOutput = output_ != nullptr && output_->SameDestination(status, terminal);
   facts.length = static_cast<std::uint64_t>(status.st_size);
-  facts.identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                                static_cast<std::uint64_t>(status.st_ino)};
+  facts.identity = IdentityOf(status);
   return std::nullopt;
 }
 
@@ -181,23 +173,12 @@ std::optional<HostFailure> HostFiles::Write(HostHandle handle, std::span<const s
     count = bytes.size();
     return std::nullopt;
   }
-  count = 0;
-  while (count < bytes.size()) {
-    const ssize_t step = write(descriptor, bytes.data() + count, bytes.size() - count);
-    if (step < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // left non-blocking by whoever shares it
-        WaitUntilWritable(descriptor);
-        continue;
-      }
-      // A full disk, a file-size limit or a quota: the count so far tells the caller.
-      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
-      return TransferFailure(errno, !facts.characterDevice);
-    }
-    if (step == 0) break;
-    count += static_cast<std::size_t>(step);
+  count = WriteAll(descriptor, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // A full disk, a file-size limit or a quota: the count so far tells the caller.
+  if (count == bytes.size() || errno == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return TransferFailure(errno, !facts.characterDevice);
 }
 
 std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& position,

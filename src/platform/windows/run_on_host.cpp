@@ -7,6 +7,7 @@
 #include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/windows_console.h"
+#include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 
@@ -25,7 +26,7 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
   HANDLE handle =
       GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   // A failed write (a closed pipe among them) is ignored.
-  WriteAllTo(handle, bytes);
+  WriteAll(handle, bytes.data(), bytes.size());
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {

@@ -3,8 +3,10 @@
 #include "platform/host_files.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/drive_roots.h"
+#include "platform/windows/file_information.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/win32_errors.h"
+#include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 namespace {
@@ -124,32 +126,22 @@ std::optional<HostFailure> HostFiles::CreateEntry(const HostPath& path, HostHand
 
 std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& facts) {
   const HANDLE file = Win32(handle);
-  const DWORD type = GetFileType(file);
-  facts.characterDevice = type == FILE_TYPE_CHAR;
+  facts.characterDevice = GetFileType(file) == FILE_TYPE_CHAR;
   BY_HANDLE_FILE_INFORMATION information{};
   const bool known = GetFileInformationByHandle(file, &information) != FALSE;
   if (known) {
-    facts.identity = FileIdentity{
-        information.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    facts.identity = IdentityOf(information);
   } else {
     facts.identityFailure = TransferFailure(GetLastError(), !facts.characterDevice);
   }
-  if (type == FILE_TYPE_DISK) {
-    const DWORD attributes = known ? information.dwFileAttributes : 0;
-    facts.kind =
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory : FileKind::kRegular;
+  facts.kind = KindOf(file, known ? &information : nullptr);
+  if (facts.kind == FileKind::kRegular && known) {
     // Checked here: Wine run as root would open a read-only file for writing all the same.
-    facts.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    facts.length = known ? (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                               information.nFileSizeLow
-                         : 0;
-  } else if (facts.characterDevice) {
-    DWORD mode = 0;
-    facts.kind = GetConsoleMode(file, &mode) ? FileKind::kTerminal : FileKind::kDevice;
-  } else {
-    facts.kind = FileKind::kPipe;
+    facts.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts.length = std::uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
   }
+  DWORD mode = 0;
+  if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
   facts.sharesOutput = output_ != nullptr && output_->SameDestination(file);
   return std::nullopt;
 }
@@ -183,20 +175,12 @@ std::optional<HostFailure> HostFiles::Read(HostHandle handle, std::span<std::uin
 
 std::optional<HostFailure> HostFiles::Write(HostHandle handle, std::span<const std::uint8_t> bytes,
                                             const HandleFacts& facts, std::size_t& count) {
-  count = 0;
-  while (count < bytes.size()) {
-    DWORD step = 0;
-    if (!WriteFile(Win32(handle), bytes.data() + count, static_cast<DWORD>(bytes.size() - count),
-                   &step, nullptr)) {
-      const DWORD error = GetLastError();
-      // A full disk: the count so far tells the caller.
-      if (IsDiskFull(error)) break;
-      return TransferFailure(error, !facts.characterDevice);
-    }
-    if (step == 0) break;
-    count += step;
-  }
-  return std::nullopt;
+  count = WriteAll(Win32(handle), bytes.data(), bytes.size());
+  if (count == bytes.size()) return std::nullopt;
+  const DWORD error = GetLastError();
+  // A full disk: the count so far tells the caller.
+  if (IsDiskFull(error)) return std::nullopt;
+  return TransferFailure(error, !facts.characterDevice);
 }
 
 std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& position,

@@ -1,0 +1,14 @@
+// The one way bytes are written out on Windows: stream output, the console's gathered output,
+// DOS files and kavronel-exports' listing all write through here.
+#pragma once
+
+#include <cstddef>
+
+namespace kavronel::platform {
+
+// Writes every byte to handle (a HANDLE), however many calls it takes; gives the count written
+// before a failure, which GetLastError then tells (ERROR_HANDLE_DISK_FULL for a write that took
+// nothing).
+std::size_t WriteAll(void* handle, const void* bytes, std::size_t count);
+
+}  // namespace kavronel::platform
