@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/byte_move.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/posix/file_status.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {

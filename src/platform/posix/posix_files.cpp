@@ -13,7 +13,7 @@
 #include "platform/posix/drive_map.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {

@@ -5,8 +5,8 @@
 #include "platform/host_files.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/host_console.h"
-#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/posix/write_all.h"
 #include "platform/screen_video.h"
 
 namespace kavronel::platform {

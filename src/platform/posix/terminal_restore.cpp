@@ -3,8 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/terminal_output.h"
 #include "platform/posix/terminal_sequences.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 namespace {

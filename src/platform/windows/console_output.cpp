@@ -64,14 +64,14 @@ ConsoleOutput::~ConsoleOutput() {
 void ConsoleOutput::Print(std::string_view bytes) {
   if (console_) {
     Flush(FlushPoint::kSameDestination);
-    WriteAll(output_, bytes.data(), bytes.size());
+    WriteAll(output_, bytes);
     return;
   }
   const std::lock_guard<std::mutex> lock(gLock);
   if (bytes.size() > kCapacity - size_) {
     WritePending();
     if (bytes.size() > kCapacity) {
-      WriteAll(output_, bytes.data(), bytes.size());
+      WriteAll(output_, bytes);
       return;
     }
   }
@@ -87,7 +87,7 @@ void ConsoleOutput::Flush(FlushPoint /*point*/) {
 }
 
 void ConsoleOutput::WritePending() {
-  if (size_ > 0) WriteAll(output_, buffer_.get(), size_);
+  if (size_ > 0) WriteAll(output_, std::string_view(buffer_.get(), size_));
   size_ = 0;
 }
 

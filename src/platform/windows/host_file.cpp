@@ -175,7 +175,7 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
 }
 
 HostError OutputFile::Write(std::string_view bytes) {
-  return WriteAll(Handle(handle_), bytes.data(), bytes.size()) == bytes.size() ? 0 : LastError();
+  return WriteAll(Handle(handle_), bytes) == bytes.size() ? 0 : LastError();
 }
 
 HostError OutputFile::Finish() {
@@ -196,7 +196,7 @@ HostError OutputFile::Finish() {
 HostError WriteStandardOutput(std::string_view bytes) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  return WriteAll(output, bytes.data(), bytes.size()) == bytes.size() ? 0 : LastError();
+  return WriteAll(output, bytes) == bytes.size() ? 0 : LastError();
 }
 
 // WriteFile holds nothing back: every failure was reported by the write itself.

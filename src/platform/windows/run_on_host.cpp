@@ -26,7 +26,7 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
   HANDLE handle =
       GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   // A failed write (a closed pipe among them) is ignored.
-  WriteAll(handle, bytes.data(), bytes.size());
+  WriteAll(handle, bytes);
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {

@@ -175,7 +175,8 @@ std::optional<HostFailure> HostFiles::Read(HostHandle handle, std::span<std::uin
 
 std::optional<HostFailure> HostFiles::Write(HostHandle handle, std::span<const std::uint8_t> bytes,
                                             const HandleFacts& facts, std::size_t& count) {
-  count = WriteAll(Win32(handle), bytes.data(), bytes.size());
+  count = WriteAll(Win32(handle),
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (count == bytes.size()) return std::nullopt;
   const DWORD error = GetLastError();
   // A full disk: the count so far tells the caller.

@@ -6,14 +6,13 @@
 
 namespace kavronel::platform {
 
-std::size_t WriteAll(void* handle, const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const char*>(bytes);
+std::size_t WriteAll(void* handle, std::string_view bytes) {
   std::size_t written = 0;
-  while (written < count) {
+  while (written < bytes.size()) {
     // WriteFile takes a DWORD; a pipe or the console may take less than asked anyway.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - written, 1 << 20));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
     DWORD step = 0;
-    if (!WriteFile(handle, next + written, chunk, &step, nullptr)) break;
+    if (!WriteFile(handle, bytes.data() + written, chunk, &step, nullptr)) break;
     if (step == 0) {
       SetLastError(ERROR_HANDLE_DISK_FULL);
       break;

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace kavronel::platform {
 
 // Writes every byte to handle (a HANDLE), however many calls it takes; gives the count written
 // before a failure, which GetLastError then tells (ERROR_HANDLE_DISK_FULL for a write that took
 // nothing).
-std::size_t WriteAll(void* handle, const void* bytes, std::size_t count);
+std::size_t WriteAll(void* handle, std::string_view bytes);
 
 }  // namespace kavronel::platform

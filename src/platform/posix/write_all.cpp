@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_output.h"
+#include "platform/posix/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
