@@ -74,6 +74,7 @@ class HostFiles final {
                                        HostHandle& handle);
   // A new entry, never through a link; exists is set when another process made it meanwhile.
   std::optional<HostFailure> CreateEntry(const HostPath& path, HostHandle& handle, bool& exists);
+  // What an opened handle is; a failure is the open's.
   std::optional<HostFailure> Describe(HostHandle handle, HandleFacts& facts);
 
   std::optional<HostFailure> Close(HostHandle handle, bool diskFile);
