@@ -30,6 +30,7 @@ class EntryChoice final {
   explicit EntryChoice(std::string_view component, bool ownName = false)
       : component_(component), ownName_(ownName) {}
 
+  const std::string& component() const { return component_; }
   void Consider(std::string_view hostName);
   // The byte-for-byte equal entry was seen: no later entry can win.
   bool Settled() const { return settled_; }

@@ -18,7 +18,8 @@ using HostError = std::uint32_t;
 // The host's own words for an error, as "No such file or directory".
 std::string HostErrorText(HostError error);
 
-enum class FileKind { kRegular, kDirectory, kDevice, kPipe };
+// kTerminal, a terminal or a console, is told from another device only where a caller asks.
+enum class FileKind { kRegular, kDirectory, kDevice, kTerminal, kPipe };
 
 // A file opened for reading, never waiting (a FIFO without a writer is opened, not waited on),
 // and then read in place through a mapping of the whole file.

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/host_dos.h"
+#include "platform/dos_files.h"
+#include "platform/host_files.h"
 #include "support/buffered_print.h"
 #include "support/raised_error.h"
 #include "support/temp_drive.h"
@@ -24,7 +25,8 @@ using support::TempDrive;
 class HostTextFiles : public ::testing::Test {
  protected:
   TempDrive drive_;
-  platform::HostDos dos_;
+  platform::HostFiles host_;
+  platform::DosFiles dos_{host_};
   StringSpace space_;
   TextFiles files_{dos_, space_};
 };

@@ -51,6 +51,11 @@ const ScreenCase kScreenCases[] = {
     {"GlyphsOfEveryByte",
      Exports(1, "1 0 \x01\x02\x7f\x80\x82\xb0\xb1\xb2\xdb\xe1\xfe\xff\r\n1 0 A\x1b[2JB\r\n"),
      false},
+    // A module that is the console: its declarations are drawn with the printed names.
+    {"ConsoleModule",
+     DosLines({"Library export table", "Exports from C:\\LIBS\\CON.DLL", "ordinal hint name", "",
+               "1 0 AddNumbers", "2 1 Sub2", ""}),
+     false},
     {"FailureWithoutPrompt", std::nullopt, true},
     {"FailureAfterTheKey", std::nullopt, false},
 };

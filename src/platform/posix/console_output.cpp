@@ -66,7 +66,7 @@ void ConsoleOutput::Append(std::string_view bytes) {
   if (bytes.size() > kCapacity - size_) {
     WritePending();
     if (bytes.size() > kCapacity) {
-      WriteAllTo(fd_, bytes.data(), bytes.size());
+      WriteAll(fd_, bytes.data(), bytes.size());
       return;
     }
   }
@@ -103,7 +103,7 @@ void ConsoleOutput::WriteUpTo(std::size_t end) {
   }
   gWriting = 1;
   const std::size_t sent = gSent.load(std::memory_order_relaxed);
-  if (end > sent) WriteAllTo(fd_, buffer_.get() + sent, end - sent);
+  if (end > sent) WriteAll(fd_, buffer_.get() + sent, end - sent);
   size_ -= end;
   std::memmove(buffer_.get(), buffer_.get() + end, size_);
   gCommitted.store(size_, std::memory_order_relaxed);
@@ -121,7 +121,7 @@ void ConsoleOutput::FlushForSignal() {
   if (gFd < 0 || gBuffer == nullptr || gWriting != 0) return;
   const std::size_t sent = gSent.load(std::memory_order_relaxed);
   const std::size_t committed = gCommitted.load(std::memory_order_relaxed);
-  if (committed > sent) WriteAllTo(gFd, gBuffer + sent, committed - sent);
+  if (committed > sent) WriteAll(gFd, gBuffer + sent, committed - sent);
   gSent.store(committed, std::memory_order_relaxed);
 }
 

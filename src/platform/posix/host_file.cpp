@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/file_status.h"
 #include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
@@ -38,7 +39,7 @@ void OnEndingSignal(int signal) {
 
 void OnShrink(int) {
   RemoveTemporary();
-  WriteAllTo(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
+  WriteAll(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
   _exit(1);
 }
 
@@ -78,17 +79,6 @@ char* Copied(const std::string& text) {
   char* copy = new char[text.size() + 1];
   std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
-}
-
-FileKind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::kRegular;
-  if (S_ISDIR(mode)) return FileKind::kDirectory;
-  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return FileKind::kPipe;
-  return FileKind::kDevice;
-}
-
-FileIdentity IdentityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 HostError LastError() { return errno != 0 ? static_cast<HostError>(errno) : ENOSPC; }
@@ -133,7 +123,7 @@ HostError InputFile::Open(const std::string& path) {
   handle_ = descriptor;
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return LastError();
-  kind_ = KindOf(status.st_mode);
+  kind_ = KindOf(status);
   size_ = static_cast<std::uint64_t>(status.st_size);
   identity_ = IdentityOf(status);
   return 0;
@@ -184,7 +174,7 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
       refusal = OutputRefusal::kInput;
     else if (S_ISDIR(status.st_mode))
       refusal = OutputRefusal::kDirectory;
-    else if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)
+    else if (IsReadOnly(status))
       refusal = OutputRefusal::kReadOnly;
     if (refusal != OutputRefusal::kNone) return 0;
     if (!S_ISREG(status.st_mode)) {
@@ -220,7 +210,7 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
 
 HostError OutputFile::Write(std::string_view bytes) {
   errno = 0;
-  if (WriteAllTo(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
+  if (WriteAll(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
     return LastError();
   }
   return 0;
@@ -250,7 +240,7 @@ HostError OutputFile::Finish() {
 
 HostError WriteStandardOutput(std::string_view bytes) {
   errno = 0;
-  if (WriteAllTo(STDOUT_FILENO, bytes.data(), bytes.size()) != bytes.size()) return LastError();
+  if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()) != bytes.size()) return LastError();
   return 0;
 }
 

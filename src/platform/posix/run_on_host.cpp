@@ -1,8 +1,9 @@
 #include <unistd.h>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/posix/console_output.h"
-#include "platform/posix/host_dos.h"
 #include "platform/posix/posix_console.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/posix/write_all.h"
@@ -11,13 +12,14 @@
 namespace kavronel::platform {
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  WriteAllTo(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
-             bytes.size());
+  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
+           bytes.size());
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(STDOUT_FILENO);
-  HostDos dos(&output);
+  HostFiles files(&output);
+  DosFiles dos(files, &output);
   TerminalScreen terminal(output, STDIN_FILENO);
   ScreenVideo video(output, terminal);
   PosixConsole console(output);

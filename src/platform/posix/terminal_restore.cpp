@@ -22,7 +22,7 @@ volatile sig_atomic_t gRepaint = 0;
 termios gSettings;
 
 void WriteToTerminal(const char* bytes, const char* end) {
-  WriteAllTo(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
+  WriteAll(gOutputFd, bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void HandBack() {

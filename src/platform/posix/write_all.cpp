@@ -13,21 +13,4 @@ void WaitUntilWritable(int descriptor) {
   }
 }
 
-std::size_t WriteAllTo(int descriptor, const char* bytes, std::size_t count) {
-  std::size_t written = 0;
-  while (written < count) {
-    const ssize_t step = write(descriptor, bytes + written, count - written);
-    if (step > 0) {
-      written += static_cast<std::size_t>(step);
-    } else if (step < 0 && errno == EINTR) {
-      continue;
-    } else if (step < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      WaitUntilWritable(descriptor);
-    } else {
-      break;
-    }
-  }
-  return written;
-}
-
 }  // namespace kavronel::platform

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/byte_move.h"
+#include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 namespace {
@@ -45,17 +46,6 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
-void WriteAllTo(void* handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    bytes.remove_prefix(written);
-  }
-}
-
 ConsoleOutput::ConsoleOutput(void* output)
     : output_(output), console_(IsConsole(output)), buffer_(new char[kCapacity]) {
   identified_ = !console_ && Identify(output_, volume_, index_);
@@ -74,14 +64,14 @@ ConsoleOutput::~ConsoleOutput() {
 void ConsoleOutput::Print(std::string_view bytes) {
   if (console_) {
     Flush();
-    WriteAllTo(output_, bytes);
+    WriteAll(output_, bytes);
     return;
   }
   const std::lock_guard<std::mutex> lock(gLock);
   if (bytes.size() > kCapacity - size_) {
     WritePending();
     if (bytes.size() > kCapacity) {
-      WriteAllTo(output_, bytes);
+      WriteAll(output_, bytes);
       return;
     }
   }
@@ -97,7 +87,7 @@ void ConsoleOutput::Flush() {
 }
 
 void ConsoleOutput::WritePending() {
-  if (size_ > 0) WriteAllTo(output_, std::string_view(buffer_.get(), size_));
+  if (size_ > 0) WriteAll(output_, std::string_view(buffer_.get(), size_));
   size_ = 0;
 }
 

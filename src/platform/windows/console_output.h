@@ -13,9 +13,6 @@
 
 namespace kavronel::platform {
 
-// Every byte to handle (a HANDLE), however many calls it takes; a failure ends the attempt.
-void WriteAllTo(void* handle, std::string_view bytes);
-
 class ConsoleOutput final : public GatheredOutput {
  public:
   // output is standard output's HANDLE; it is only written to, never closed.

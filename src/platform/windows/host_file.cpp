@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/windows/file_information.h"
+#include "platform/windows/write_all.h"
+
 namespace kavronel::platform {
 namespace {
 
@@ -24,39 +27,6 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 HostError LastError() {
   const DWORD error = GetLastError();
   return error != 0 ? error : ERROR_HANDLE_DISK_FULL;
-}
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return {information.dwVolumeSerialNumber,
-          std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
-}
-
-FileKind KindOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION* information) {
-  switch (GetFileType(handle)) {
-    case FILE_TYPE_DISK:
-      return information != nullptr &&
-                     (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                 ? FileKind::kDirectory
-                 : FileKind::kRegular;
-    case FILE_TYPE_PIPE:
-      return FileKind::kPipe;
-    default:
-      return FileKind::kDevice;
-  }
-}
-
-bool WriteAllTo(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
-    if (written == 0) {
-      SetLastError(ERROR_HANDLE_DISK_FULL);
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -205,7 +175,7 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
 }
 
 HostError OutputFile::Write(std::string_view bytes) {
-  return WriteAllTo(Handle(handle_), bytes) ? 0 : LastError();
+  return WriteAll(Handle(handle_), bytes) == bytes.size() ? 0 : LastError();
 }
 
 HostError OutputFile::Finish() {
@@ -226,7 +196,7 @@ HostError OutputFile::Finish() {
 HostError WriteStandardOutput(std::string_view bytes) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  return WriteAllTo(output, bytes) ? 0 : LastError();
+  return WriteAll(output, bytes) == bytes.size() ? 0 : LastError();
 }
 
 // WriteFile holds nothing back: every failure was reported by the write itself.

@@ -1,11 +1,13 @@
 #include <windows.h>
 
+#include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/screen_video.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/windows_console.h"
-#include "platform/windows/windows_dos.h"
+#include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 
@@ -24,12 +26,13 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
   HANDLE handle =
       GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   // A failed write (a closed pipe among them) is ignored.
-  WriteAllTo(handle, bytes);
+  WriteAll(handle, bytes);
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
-  WindowsDos dos(&output);
+  HostFiles files(&output);
+  DosFiles dos(files, &output);
   ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));
   ScreenVideo video(output, screen);
   WindowsConsole console(output);

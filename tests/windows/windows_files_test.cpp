@@ -1,6 +1,5 @@
 // The Windows file services against real files under Wine: a temporary directory stands for
 // drive X:, as KAVRONEL_DRIVE_X names it.
-#include "platform/windows/windows_dos.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos_files.h"
+#include "platform/host_files.h"
 #include "platform/windows/windows_console.h"
 
 namespace kavronel::platform {
@@ -66,7 +67,8 @@ class DriveX : public ::testing::Test {
   }
 
   fs::path root_;
-  WindowsDos dos_;
+  HostFiles host_;
+  DosFiles dos_{host_};
 };
 
 TEST_F(DriveX, ComponentsMatchThroughTheirCut) {

@@ -1,4 +1,4 @@
-#include "platform/posix/host_dos.h"
+#include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
+#include "platform/posix/host_errors.h"
 #include "support/temp_drive.h"
 
 namespace kavronel::platform {
@@ -56,7 +58,7 @@ struct MatchCase {
   std::string outcome;  // the content read, or what the open said
 };
 
-TEST(HostDos, DosNamesFindTheHostEntriesTheyStandFor) {
+TEST(DosFiles, DosNamesFindTheHostEntriesTheyStandFor) {
   const MatchCase cases[] = {
       {{{"temp/x.txt", "lower"}}, "X:\\TEMP\\X.TXT", "lower"},
       {{{"Temp/X.Txt", "mixed"}}, "X:\\TEMP\\X.TXT", "mixed"},
@@ -87,27 +89,30 @@ TEST(HostDos, DosNamesFindTheHostEntriesTheyStandFor) {
   for (const MatchCase& match : cases) {
     const TempDrive drive;
     for (const auto& [path, content] : match.files) drive.Put(path, content);
-    HostDos dos;
+    HostFiles host;
+    DosFiles dos(host);
     EXPECT_EQ(ContentOf(dos, match.fullName), match.outcome) << match.fullName;
   }
 }
 
-TEST(HostDos, LinksInsideADriveAreFollowedButNothingIsCreatedOutside) {
+TEST(DosFiles, LinksInsideADriveAreFollowedButNothingIsCreatedOutside) {
   const TempDrive drive;
   const TempDrive outside('Y');
   drive.Put("real/x.txt", "through the link");
   std::filesystem::create_directory_symlink(drive.PathOf("real"), drive.PathOf("link"));
   std::filesystem::create_symlink(outside.PathOf("target.txt"), drive.PathOf("dangling.txt"));
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   EXPECT_EQ(ContentOf(dos, "X:\\LINK\\X.TXT"), "through the link");
   EXPECT_EQ(Said(dos.Create("X:\\DANGLING.TXT")), "#2");
   EXPECT_FALSE(std::filesystem::exists(outside.PathOf("target.txt")));
 }
 
-TEST(HostDos, CreateMakesTheDosNameOrEmptiesTheFileFound) {
+TEST(DosFiles, CreateMakesTheDosNameOrEmptiesTheFileFound) {
   const TempDrive drive;
   drive.Put("temp/old.txt", "old contents");
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   DosAnswer created = dos.Create("X:\\TEMP\\NEW.TXT");
   ASSERT_TRUE(created.ok());
   EXPECT_EQ(Said(dos.Write(created.value, Bytes("new"))), "ok");
@@ -126,10 +131,11 @@ TEST(HostDos, CreateMakesTheDosNameOrEmptiesTheFileFound) {
   EXPECT_FALSE(std::filesystem::exists(drive.PathOf("temp/OLD.TXT")));
 }
 
-TEST(HostDos, OpenKeepsTheFileAndAZeroWriteCutsItAtThePosition) {
+TEST(DosFiles, OpenKeepsTheFileAndAZeroWriteCutsItAtThePosition) {
   const TempDrive drive;
   drive.Put("data.txt", "0123456789");
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   DosAnswer opened = dos.Open("X:\\DATA.TXT", DosAccess::kWriteOnly);
   ASSERT_TRUE(opened.ok());
   EXPECT_TRUE(dos.Close(opened.value).ok());
@@ -144,22 +150,24 @@ TEST(HostDos, OpenKeepsTheFileAndAZeroWriteCutsItAtThePosition) {
   EXPECT_TRUE(dos.Close(opened.value).ok());
 }
 
-TEST(HostDos, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
+TEST(DosFiles, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
   const TempDrive drive;
   drive.Put("ro.txt", "keep");
   std::filesystem::permissions(drive.PathOf("ro.txt"), std::filesystem::perms::owner_read |
                                                            std::filesystem::perms::group_read |
                                                            std::filesystem::perms::others_read);
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   EXPECT_EQ(Said(dos.Open("X:\\RO.TXT", DosAccess::kWriteOnly)), "#5");
   EXPECT_EQ(dos.ExtendedError(), 5);
   EXPECT_EQ(Said(dos.Create("X:\\RO.TXT")), "#5");
   EXPECT_EQ(ContentOf(dos, "X:\\RO.TXT"), "keep");
 }
 
-TEST(HostDos, AFileSizeLimitGivesAShortWrite) {
+TEST(DosFiles, AFileSizeLimitGivesAShortWrite) {
   const TempDrive drive;
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   const DosAnswer created = dos.Create("X:\\BIG.DAT");
   ASSERT_TRUE(created.ok());
   // As the run's signal handlers have it: the write that crosses the limit comes back short.
@@ -182,14 +190,15 @@ TEST(HostDos, AFileSizeLimitGivesAShortWrite) {
   EXPECT_EQ(drive.Get("BIG.DAT"), std::string(1000, 'x'));
 }
 
-TEST(HostDos, DrivesAreTheirDirectoriesAndCIsTheWorkingDirectoryByDefault) {
+TEST(DosFiles, DrivesAreTheirDirectoriesAndCIsTheWorkingDirectoryByDefault) {
   const TempDrive drive;
   drive.Put("a-file", "");
   const ScopedVariable noDriveC("KAVRONEL_DRIVE_C", std::nullopt);
   const ScopedVariable noDriveQ("KAVRONEL_DRIVE_Q", std::nullopt);
   const ScopedVariable missing("KAVRONEL_DRIVE_M", drive.PathOf("missing"));
   const ScopedVariable notADirectory("KAVRONEL_DRIVE_N", drive.PathOf("a-file"));
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   EXPECT_EQ(dos.CurrentDrive(), 2);
   const std::pair<char, std::string> cases[] = {
       {'X', "ok"}, {'C', "ok"}, {'Q', "#15"}, {'M', "#15"}, {'N', "#15"}};
@@ -204,9 +213,10 @@ TEST(HostDos, DrivesAreTheirDirectoriesAndCIsTheWorkingDirectoryByDefault) {
   }
 }
 
-TEST(HostDos, NulIsTheNullDeviceInAnyDirectoryWithAnyExtension) {
+TEST(DosFiles, NulIsTheNullDeviceInAnyDirectoryWithAnyExtension) {
   const TempDrive drive;
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   for (const char* name : {"X:\\NUL", "X:\\NOSUCH\\NUL.TXT"}) {
     const DosAnswer opened = dos.Open(name, DosAccess::kWriteOnly);
     ASSERT_TRUE(opened.ok()) << name;
@@ -222,10 +232,11 @@ TEST(HostDos, NulIsTheNullDeviceInAnyDirectoryWithAnyExtension) {
   EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));
 }
 
-TEST(HostDos, HandlesAreDosHandles) {
+TEST(DosFiles, HandlesAreDosHandles) {
   const TempDrive drive;
   drive.Put("a.txt", "a");
-  HostDos dos;
+  HostFiles host;
+  DosFiles dos(host);
   const DosAnswer first = dos.Open("X:\\A.TXT", DosAccess::kReadOnly);
   const DosAnswer second = dos.Open("SCRN:", DosAccess::kWriteOnly);
   ASSERT_TRUE(first.ok());

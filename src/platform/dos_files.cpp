@@ -1,0 +1,270 @@
+#include "platform/dos_files.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace kavronel::platform {
+namespace {
+
+constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
+
+// A DOS device name as the last component, whatever its extension.
+bool NamesDevice(const std::string& component, std::string_view device) {
+  return std::string_view(component).substr(0, component.find('.')) == device;
+}
+
+// Where a full name's components lead under its drive's root.
+struct Location {
+  HostPath directory;             // the directory that holds the last component
+  std::optional<HostPath> entry;  // the entry the last component names, when it exists
+};
+
+// forOutput: the last component names a file to be written, which is never reached through its
+// 8.3 cut; directories always match through their 8.3 form.
+std::optional<HostFailure> Locate(HostFiles& host, const HostPath& root, const DosPath& path,
+                                  bool forOutput, Location& location) {
+  location.directory = root;
+  for (std::size_t index = 0; index < path.components.size(); ++index) {
+    const bool last = index + 1 == path.components.size();
+    EntryChoice choice(path.components[index], last && forOutput);
+    std::optional<HostPath> chosen;
+    if (auto failure = host.ListDirectory(location.directory, choice, chosen)) return failure;
+    if (!chosen) {
+      if (!last) return DosError(kDosPathNotFound);
+      return std::nullopt;
+    }
+    if (last) {
+      location.entry = std::move(chosen);
+    } else {
+      location.directory = std::move(*chosen);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DosFiles::~DosFiles() {
+  for (const auto& [number, file] : files_) host_.Close(file.handle, !file.facts.characterDevice);
+}
+
+DosAnswer DosFiles::Create(std::string_view fullName) {
+  return OpenHost(fullName, OpenPurpose::kCreate);
+}
+
+DosAnswer DosFiles::Open(std::string_view fullName, DosAccess access) {
+  return OpenHost(fullName,
+                  access == DosAccess::kReadOnly ? OpenPurpose::kRead : OpenPurpose::kWrite);
+}
+
+DosAnswer DosFiles::OpenHost(std::string_view fullName, OpenPurpose purpose) {
+  std::optional<HostDevice> device;
+  if (fullName == "SCRN:" || fullName == "CONS:") device = HostDevice::kStandardOutput;
+  if (fullName == "KYBD:") device = HostDevice::kStandardInput;
+  std::optional<DosPath> path;
+  if (!device) {
+    path = SplitFullName(fullName);
+    if (!path) return Fail(DosError(kDosPathNotFound));
+    const std::string& name = path->components.back();
+    if (NamesDevice(name, "NUL")) device = HostDevice::kNull;
+    if (NamesDevice(name, "CON")) device = HostDevice::kConsole;
+  }
+  if (device) {
+    HostHandle handle{};
+    if (auto failure = host_.OpenDevice(*device, purpose, handle)) return Fail(*failure);
+    return Adopt(handle);
+  }
+  const std::optional<HostPath> root = host_.DriveRoot(path->drive);
+  if (!root) return Fail(DosError(kDosPathNotFound));
+  return OpenDiskFile(*root, *path, purpose);
+}
+
+DosAnswer DosFiles::OpenDiskFile(const HostPath& root, const DosPath& path, OpenPurpose purpose) {
+  const bool output = purpose != OpenPurpose::kRead;
+  Location location;
+  if (auto failure = Locate(host_, root, path, output, location)) return Fail(*failure);
+  HostHandle handle{};
+  if (!location.entry) {
+    if (purpose != OpenPurpose::kCreate) return Fail(DosError(kDosFileNotFound));
+    const HostPath created = host_.NewEntry(location.directory, path.components.back());
+    bool exists = false;
+    if (auto failure = host_.CreateEntry(created, handle, exists)) return Fail(*failure);
+    if (!exists) return Adopt(handle);
+    // Another process made the file meanwhile: it is created over, as DOS creates over an
+    // existing file.
+    location.entry = created;
+  }
+
+  if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) return Fail(*failure);
+  HandleFacts facts;
+  std::optional<HostFailure> refusal = host_.Describe(handle, facts);
+  // A directory is no file; a file with the read-only attribute is refused for output, which
+  // holds against root as well.
+  if (!refusal && (facts.kind == FileKind::kDirectory || (output && facts.readOnly))) {
+    refusal = DosError(kDosAccessDenied);
+  }
+  // Creating over a file empties it, unless it is empty already: on ext4 a truncation to zero
+  // makes the file's close wait while all of it is sent to the disk.
+  if (!refusal && purpose == OpenPurpose::kCreate && facts.kind == FileKind::kRegular &&
+      facts.length != 0) {
+    refusal = host_.SetLength(handle, 0, true);
+    facts.length = 0;
+  }
+  if (refusal) {
+    host_.Close(handle, !facts.characterDevice);
+    return Fail(*refusal);
+  }
+  return Adopt(handle, facts);
+}
+
+DosAnswer DosFiles::Adopt(HostHandle handle) {
+  HandleFacts facts;
+  if (auto failure = host_.Describe(handle, facts)) {
+    host_.Close(handle, true);
+    return Fail(*failure);
+  }
+  return Adopt(handle, facts);
+}
+
+DosAnswer DosFiles::Adopt(HostHandle handle, const HandleFacts& facts) {
+  const std::optional<std::uint16_t> number = files_.FreeHandle();
+  if (!number) {
+    host_.Close(handle, !facts.characterDevice);
+    return Fail(DosError(kDosTooManyOpenFiles));
+  }
+  files_.Put(*number, {handle, facts});
+  justOpened_.reset();
+  if (facts.kind == FileKind::kRegular) justOpened_ = JustOpened{*number, facts.length};
+  return DosAnswer::Ok(*number);
+}
+
+DosAnswer DosFiles::Fail(const HostFailure& failure) {
+  extendedError_ = failure.extendedError;
+  return failure.answer;
+}
+
+DosAnswer DosFiles::Close(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const OpenFile closing = *file;
+  files_.Erase(handle);
+  justOpened_.reset();
+  if (auto failure = host_.Close(closing.handle, !closing.facts.characterDevice)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok();
+}
+
+DosAnswer DosFiles::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
+  const HandleFacts& facts = file->facts;
+  if (output_ != nullptr && facts.kind != FileKind::kRegular &&
+      !host_.InputWaiting(file->handle, facts.kind)) {
+    // The other end of a pipe or a device may be waiting for what was printed.
+    output_->Flush();
+  }
+  std::size_t count = 0;
+  if (auto failure =
+          host_.Read(file->handle, buffer.first(std::min(buffer.size(), kMostBytesPerCall)),
+                     !facts.characterDevice, count)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+DosAnswer DosFiles::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  // Standard output's own file, or the terminal: what was printed there comes first.
+  if (file->facts.sharesOutput) output_->Flush();
+  if (bytes.empty()) return Cut(handle, *file);
+  justOpened_.reset();
+  std::size_t count = 0;
+  if (auto failure =
+          host_.Write(file->handle, bytes.first(std::min(bytes.size(), kMostBytesPerCall)),
+                      file->facts, count)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+// A zero-length write: the file ends at its position.
+DosAnswer DosFiles::Cut(std::uint16_t number, const OpenFile& file) {
+  const std::optional<JustOpened> opened = std::exchange(justOpened_, std::nullopt);
+  // Only a regular file has a length to cut; on devices and pipes nothing happens.
+  if (file.facts.kind != FileKind::kRegular) return DosAnswer::Ok();
+  // Right after the open, and unless the flush before wrote to the same file, the file is at its
+  // start and of the length found at the open; otherwise both are asked, as other handles may
+  // have written to it.
+  std::uint64_t position = 0;
+  std::uint64_t length = 0;
+  if (opened && opened->handle == number && !file.facts.sharesOutput) {
+    length = opened->length;
+  } else if (auto failure = host_.Extent(file.handle, position, length)) {
+    return Fail(*failure);
+  }
+  if (length == position) return DosAnswer::Ok();
+  if (auto failure = host_.SetLength(file.handle, position, false)) return Fail(*failure);
+  return DosAnswer::Ok();
+}
+
+DosAnswer DosFiles::SeekToEnd(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
+  std::uint64_t end = 0;
+  if (auto failure = host_.SeekToEnd(file->handle, file->facts, end)) return Fail(*failure);
+  return DosAnswer::Ok(static_cast<std::uint16_t>(end));  // the low word, as DOS gives in AX
+}
+
+DosAnswer DosFiles::GetDeviceInformation(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (!file->facts.characterDevice) return DosAnswer::Ok(0);
+  std::uint16_t word = kDeviceCharacter;
+  if (file->facts.kind == FileKind::kTerminal) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
+  return DosAnswer::Ok(word);
+}
+
+DosAnswer DosFiles::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
+  // Raw mode is what the host does anyway: bytes pass through unchanged.
+  if (files_.Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  return DosAnswer::Ok();
+}
+
+DosAnswer DosFiles::Identify(std::uint16_t handle, FileIdentity& identity) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (!file->facts.identity) return Fail(file->facts.identityFailure);
+  identity = *file->facts.identity;
+  return DosAnswer::Ok();
+}
+
+std::uint8_t DosFiles::CurrentDrive() { return host_.CurrentDrive(); }
+
+std::uint8_t DosFiles::DriveNumber(std::uint8_t drive) {
+  return drive == 0 ? static_cast<std::uint8_t>(host_.CurrentDrive() + 1) : drive;
+}
+
+DosAnswer DosFiles::FreeSpace(std::uint8_t drive) {
+  if (!host_.DriveRoot(DriveNumber(drive))) return Fail(DosError(kDosInvalidDrive));
+  return DosAnswer::Ok();
+}
+
+DosAnswer DosFiles::CurrentDirectory(std::uint8_t drive, std::string& directory) {
+  const std::uint8_t number = DriveNumber(drive);
+  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive));
+  directory = host_.CurrentDirectory(number);
+  return DosAnswer::Ok();
+}
+
+std::optional<std::uint16_t> DosFiles::ExtendedError() { return extendedError_; }
+
+void DosFiles::DiskReset() {
+  // Nothing to do: every write has already been handed to the host.
+}
+
+}  // namespace kavronel::platform

@@ -1,0 +1,101 @@
+// What the DOS file service asks of a host: the system calls on its files, nothing of DOS's rules.
+// Each host folder gives the definitions (posix/posix_files.cpp, windows/windows_files.cpp) and
+// the build chooses the folder, so the calls on the hot path are plain ones. Every answer that
+// fails is already the DOS outcome of the host's error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/host_failure.h"
+#include "platform/host_file.h"
+
+namespace kavronel::platform {
+
+// A host path as the host's calls take it: bytes on POSIX, a "\\?\" wide path on Windows.
+#ifdef _WIN32
+using HostPath = std::wstring;
+#else
+using HostPath = std::string;
+#endif
+
+// An open file as the host numbers it: a descriptor, or a HANDLE on Windows.
+using HostHandle = std::intptr_t;
+
+// What an entry is opened for. A created file is open both ways.
+enum class OpenPurpose { kRead, kWrite, kCreate };
+
+// The devices that DOS names and the host gives: standard input and output (KYBD:, SCRN: and
+// CONS:), the null device and the console.
+enum class HostDevice { kStandardInput, kStandardOutput, kNull, kConsole };
+
+// What a handle was found to be when it was opened: it is asked once.
+struct HandleFacts {
+  FileKind kind = FileKind::kRegular;  // kTerminal: a terminal, or a console on Windows
+  bool characterDevice = false;        // DOS's device bit; a block device is a disk
+  bool readOnly = false;               // a regular file with the read-only attribute
+  bool sharesOutput = false;           // writes reach where the console's output goes
+  std::uint64_t length = 0;            // a regular file's length
+  // Which file it is, or why the host cannot tell.
+  std::optional<FileIdentity> identity;
+  HostFailure identityFailure{};
+};
+
+class ConsoleOutput;  // the host's gathered console output
+
+class HostFiles final {
+ public:
+  // output, when given, is the console's gathered output, which a handle may share.
+  explicit HostFiles(const ConsoleOutput* output = nullptr) : output_(output) {}
+
+  // The "\\?\" or host directory that drive (1 = A:) stands for; none when the drive is invalid.
+  std::optional<HostPath> DriveRoot(std::uint8_t drive);
+  std::uint8_t CurrentDrive();  // 0 = A:
+  // The current directory of a valid drive (1 = A:), as DOS gives it: "" at the root.
+  std::string CurrentDirectory(std::uint8_t drive);
+
+  // Offers the entries of directory to choice, in the directory's order, until choice is
+  // settled; chosen is the path of the entry choice holds at the end. A host may offer the entry
+  // spelt as the component first. A failure is that of a directory on the way to the file.
+  std::optional<HostFailure> ListDirectory(const HostPath& directory, EntryChoice& choice,
+                                           std::optional<HostPath>& chosen);
+  // The path that a new entry named by a DOS component gets in directory.
+  HostPath NewEntry(const HostPath& directory, const std::string& component);
+
+  // Every open is made without waiting: a FIFO that nobody writes or reads would hold it for ever.
+  std::optional<HostFailure> OpenDevice(HostDevice device, OpenPurpose purpose, HostHandle& handle);
+  // An existing entry; creating opens it without emptying it.
+  std::optional<HostFailure> OpenEntry(const HostPath& path, OpenPurpose purpose,
+                                       HostHandle& handle);
+  // A new entry, never through a link; exists is set when another process made it meanwhile.
+  std::optional<HostFailure> CreateEntry(const HostPath& path, HostHandle& handle, bool& exists);
+  // What an opened handle is; a failure is the open's.
+  std::optional<HostFailure> Describe(HostHandle handle, HandleFacts& facts);
+
+  std::optional<HostFailure> Close(HostHandle handle, bool diskFile);
+  // Whether a read of a file that is not regular would have bytes at once.
+  bool InputWaiting(HostHandle handle, FileKind kind);
+  std::optional<HostFailure> Read(HostHandle handle, std::span<std::uint8_t> buffer, bool diskFile,
+                                  std::size_t& count);
+  // Every byte, or the count before the disk or a file-size limit ran out of room.
+  std::optional<HostFailure> Write(HostHandle handle, std::span<const std::uint8_t> bytes,
+                                   const HandleFacts& facts, std::size_t& count);
+  // The current position and the length now of a regular file.
+  std::optional<HostFailure> Extent(HostHandle handle, std::uint64_t& position,
+                                    std::uint64_t& length);
+  // creating: a failure is answered as the creation's, not as a transfer's.
+  std::optional<HostFailure> SetLength(HostHandle handle, std::uint64_t length, bool creating);
+  // The end's position, or 0 for a file that has no end to move to.
+  std::optional<HostFailure> SeekToEnd(HostHandle handle, const HandleFacts& facts,
+                                       std::uint64_t& end);
+
+ private:
+  const ConsoleOutput* output_;
+};
+
+}  // namespace kavronel::platform

@@ -1,0 +1,35 @@
+// What a handle's file information tells of it, the same to kavronel-exports' files and to the
+// DOS files.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/host_file.h"
+
+namespace kavronel::platform {
+
+inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+// information, when known, tells a directory from a file. Any device is kDevice here: whether it
+// is a console, the type cannot tell.
+inline FileKind KindOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION* information) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return information != nullptr &&
+                     (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                 ? FileKind::kDirectory
+                 : FileKind::kRegular;
+    case FILE_TYPE_PIPE:
+      return FileKind::kPipe;
+    default:
+      return FileKind::kDevice;
+  }
+}
+
+}  // namespace kavronel::platform
