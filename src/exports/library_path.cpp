@@ -6,6 +6,7 @@
 #include "exports/shown.h"
 #include "platform/dos.h"
 #include "platform/dos_component.h"
+#include "platform/dos_path.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
 
@@ -32,11 +33,9 @@ class KavronelDrives final : public platform::DriveContext {
 
 bool IsBlank(char character) { return character == ' ' || character == '\t'; }
 
-// NUL and CON with any extension name a device in any directory.
 bool NamesDevice(std::string_view fullName) {
-  std::string_view last = fullName.substr(fullName.find_last_of("\\/") + 1);
-  last = last.substr(0, last.find('.'));
-  return last == "NUL" || last == "CON";
+  const std::string_view last = fullName.substr(fullName.find_last_of("\\/") + 1);
+  return platform::DeviceNamedBy(last) != platform::NamedDevice::kNone;
 }
 
 void CheckModulePath(const std::string& modulePath) {

@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
 
-// A DOS device name as the last component, whatever its extension.
-bool NamesDevice(const std::string& component, std::string_view device) {
-  return std::string_view(component).substr(0, component.find('.')) == device;
-}
-
 // Where a full name's components lead under its drive's root.
 struct Location {
   HostPath directory;             // the directory that holds the last component
@@ -66,9 +61,9 @@ DosAnswer DosFiles::OpenHost(std::string_view fullName, OpenPurpose purpose) {
   if (!device) {
     path = SplitFullName(fullName);
     if (!path) return Fail(DosError(kDosPathNotFound));
-    const std::string& name = path->components.back();
-    if (NamesDevice(name, "NUL")) device = HostDevice::kNull;
-    if (NamesDevice(name, "CON")) device = HostDevice::kConsole;
+    const NamedDevice named = DeviceNamedBy(path->components.back());
+    if (named == NamedDevice::kNull) device = HostDevice::kNull;
+    if (named == NamedDevice::kConsole) device = HostDevice::kConsole;
   }
   if (device) {
     HostHandle handle{};

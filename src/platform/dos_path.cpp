@@ -19,6 +19,13 @@ std::string Raised(std::string_view name) {
 
 }  // namespace
 
+NamedDevice DeviceNamedBy(std::string_view lastComponent) {
+  const std::string_view name = lastComponent.substr(0, lastComponent.find('.'));
+  return name == "NUL"   ? NamedDevice::kNull
+         : name == "CON" ? NamedDevice::kConsole
+                         : NamedDevice::kNone;
+}
+
 std::optional<DosPath> SplitFullName(std::string_view fullName) {
   if (fullName.size() < 4 || fullName[1] != ':' || !IsDosSeparator(fullName[2])) {
     return std::nullopt;

@@ -21,6 +21,10 @@ struct DosPath {
 // already in their 8.3 form, none empty, ".", "..", or holding a wildcard.
 std::optional<DosPath> SplitFullName(std::string_view fullName);
 
+// The devices a last component names in any directory, whatever its extension: NUL and CON.
+enum class NamedDevice { kNone, kNull, kConsole };
+NamedDevice DeviceNamedBy(std::string_view lastComponent);
+
 // The host entry that a DOS component names, chosen among a directory's entries as they are
 // read: an entry whose own DOS form is the component; the byte-for-byte equal one wins, else the
 // first in byte order. With ownName (a file about to be written), only an entry whose name
