@@ -1,25 +1,59 @@
 #include "exports/case_folded_names.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace kavronel::exports {
 namespace {
 
-constexpr std::size_t kFirstSlots = 16;
+constexpr std::size_t kBitsPerName = 8;  // one name in eight doubted where names differ
+constexpr std::size_t kFewestBits = 64;
+constexpr std::size_t kFewestSlots = 16;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 char Folded(char character) {
   return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
                                               : character;
 }
 
-// FNV-1a over the folded bytes, its bits spread by a multiplication for the power-of-two table.
-std::size_t FoldedHash(std::string_view name) {
-  std::uint64_t hash = 0xCBF29CE484222325;
-  for (char character : name) {
-    hash = (hash ^ static_cast<unsigned char>(Folded(character))) * 0x100000001B3;
+// Eight bytes at once, A to Z made a to z: a byte's high bit, added to, shows where it lies.
+std::uint64_t FoldedWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
+  return word | upper >> 2;  // 80h >> 2 is the 20h between the cases
+}
+
+std::uint64_t Mixed(std::uint64_t value) {
+  value *= 0xBF58476D1CE4E5B9;
+  return value ^ value >> 31;
+}
+
+// A hash of the case-folded bytes, a word at a time; every bit of it depends on every byte.
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t hash = name.size();
+  std::size_t at = 0;
+  for (; name.size() - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    hash = Mixed(hash ^ FoldedWord(word)) * 0x9E3779B97F4A7C15;
   }
-  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15) >> 32);
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, name.data() + at, name.size() - at);
+  return Mixed(Mixed(hash ^ FoldedWord(tail)));
+}
+
+template <typename T>
+T* Zeroed(std::size_t count) {
+  // calloc, not a vector: fresh zero pages that stay untouched until a name lands on them.
+  auto* memory = static_cast<T*>(std::calloc(count, sizeof(T)));
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
 }
 
 }  // namespace
@@ -30,16 +64,44 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
 }
 
 CaseFoldedNames::CaseFoldedNames(const ExportTable& table) : table_(table) {
-  std::size_t slots = kFirstSlots;
-  while (slots < 2 * table.size()) slots *= 2;
-  // calloc, not a vector: fresh zero pages that stay untouched until a name lands on them.
-  slots_.reset(static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t))));
-  if (!slots_) throw std::bad_alloc();
+  const std::size_t bits = std::bit_ceil(std::max(kFewestBits, kBitsPerName * table.size()));
+  bits_.reset(Zeroed<std::uint64_t>(bits / 64));
+  bitShift_ = 64 - std::countr_zero(bits);
+  // Room for a doubt a name from the start, so that many names on one bit are never copied as
+  // the list grows; only the pages the doubts reach are ever touched.
+  doubts_.reserve(table.size());
+}
+
+void CaseFoldedNames::Sift(std::string_view name) {
+  const std::uint64_t bit = FoldedHash(name) >> bitShift_;
+  std::uint64_t& word = bits_[bit / 64];
+  const std::uint64_t mask = std::uint64_t{1} << bit % 64;
+  if ((word & mask) != 0) doubts_.push_back(static_cast<std::uint32_t>(bit));
+  word |= mask;
+}
+
+bool CaseFoldedNames::Settle() {
+  if (doubts_.empty()) return false;
+  std::memset(bits_.get(), 0, (std::size_t{1} << (64 - bitShift_)) / 8);
+  for (const std::uint32_t bit : doubts_) bits_[bit / 64] |= std::uint64_t{1} << bit % 64;
+  // Each doubt is a name with at least one before it on the same bit: at most twice as many
+  // names go into the exact table, which is kept at most half full.
+  const std::size_t slots = std::bit_ceil(std::max(kFewestSlots, 4 * doubts_.size()));
+  std::vector<std::uint32_t>().swap(doubts_);
+  slots_.reset(Zeroed<std::uint32_t>(slots));
   mask_ = slots - 1;
+  return true;
+}
+
+bool CaseFoldedNames::Doubted(std::uint64_t hash) const {
+  const std::uint64_t bit = hash >> bitShift_;
+  return (bits_[bit / 64] >> bit % 64 & 1) != 0;
 }
 
 std::uint32_t CaseFoldedNames::Add(std::uint32_t index, std::string_view name) {
-  std::size_t slot = FoldedHash(name) & mask_;
+  const std::uint64_t hash = FoldedHash(name);
+  if (!Doubted(hash)) return index;
+  std::size_t slot = hash & mask_;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
     const std::uint32_t other = slots_[slot] - 1;
     if (EqualIgnoringCase(table_.NameOf(other), name)) return other;

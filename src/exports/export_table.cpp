@@ -118,12 +118,22 @@ class Sections {
   }
 
  private:
+  bool Holds(std::size_t index, std::uint32_t rva) const {
+    return index < sections_.size() && rva - sections_[index].address < sections_[index].extent;
+  }
+
   Place PlaceOf(std::uint32_t rva, What what) const {
-    auto after = std::upper_bound(
-        sections_.begin(), sections_.end(), rva,
-        [](std::uint32_t value, const Section& section) { return value < section.address; });
-    if (after != sections_.begin() && rva - std::prev(after)->address < std::prev(after)->extent) {
-      const Section& section = *std::prev(after);
+    // The names, and most reads after them, lie in the section of the read before.
+    if (!Holds(recent_, rva)) {
+      auto after = std::upper_bound(
+          sections_.begin(), sections_.end(), rva,
+          [](std::uint32_t value, const Section& section) { return value < section.address; });
+      recent_ = after == sections_.begin()
+                    ? sections_.size()
+                    : static_cast<std::size_t>(after - sections_.begin()) - 1;
+    }
+    if (Holds(recent_, rva)) {
+      const Section& section = sections_[recent_];
       const std::uint64_t within = rva - section.address;
       if (within >= section.rawSize) {
         Fault(what.Words() + " (RVA " + Hex(rva) +
@@ -148,6 +158,7 @@ class Sections {
   Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
+  mutable std::size_t recent_ = 0;  // the section of the last read, or none
 };
 
 std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::uint16_t count) {

@@ -20,9 +20,12 @@ constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
 constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestName + 15 + kLongestName + 3;
 
-bool IsBadByte(char character) {
-  const auto byte = static_cast<unsigned char>(character);
-  return byte < 0x20 || byte == 0x7F || byte == ' ' || byte == ',' || byte == '"';
+bool HasBadByte(std::string_view name) {
+  for (const char character : name) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte <= ' ' || byte == 0x7F || byte == ',' || byte == '"') return true;
+  }
+  return false;
 }
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -110,8 +113,7 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
 }  // namespace
 
 bool CarriesName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestName &&
-         std::none_of(name.begin(), name.end(), IsBadByte);
+  return !name.empty() && name.size() <= kLongestName && !HasBadByte(name);
 }
 
 Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
@@ -132,7 +134,7 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
     const std::string_view name = table_.NameOf(i);
     if (name.empty()) {
       empty.Add(name);
-    } else if (std::any_of(name.begin(), name.end(), IsBadByte)) {
+    } else if (HasBadByte(name)) {
       badBytes.Add(name);
     } else if (name.size() > kLongestName) {
       tooLong.Add(name);
@@ -142,7 +144,12 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
     } else {
       kept_[i] = true;
     }
+    if (kept_[i]) folded.Sift(name);
+  }
+  const bool doubted = folded.Settle();  // else no two names can clash
+  for (std::uint32_t i = 0; doubted && i < table_.size(); ++i) {
     if (!kept_[i]) continue;
+    const std::string_view name = table_.NameOf(i);
     const std::uint32_t first = folded.Add(i, name);
     if (first == i) continue;
     if (vbNamesOnly) {

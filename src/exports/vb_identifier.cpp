@@ -196,18 +196,30 @@ constexpr std::size_t kLongestReserved = 24;  // VB_INVOKE_PROPERTYPUTREF
 
 static_assert(std::is_sorted(std::begin(kReservedWords), std::end(kReservedWords)));
 
+// For each length, a bit for each letter that a reserved word of that length begins with: most
+// names are settled by it without a search.
+constexpr auto kReservedStarts = [] {
+  std::array<std::uint32_t, kLongestReserved + 1> starts{};
+  for (const std::string_view word : kReservedWords) starts[word.size()] |= 1U << (word[0] - 'A');
+  return starts;
+}();
+
+char Raised(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
 bool IsLetter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
+// For a name that begins with a letter.
 bool IsReserved(std::string_view name) {
   if (name.size() > kLongestReserved) return false;
+  if ((kReservedStarts[name.size()] >> (Raised(name.front()) - 'A') & 1) == 0) return false;
   std::array<char, kLongestReserved> raised{};
-  std::transform(name.begin(), name.end(), raised.begin(), [](char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-  });
+  std::transform(name.begin(), name.end(), raised.begin(), Raised);
   return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords),
                             std::string_view(raised.data(), name.size()));
 }
