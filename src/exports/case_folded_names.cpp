@@ -72,15 +72,30 @@ CaseFoldedNames::CaseFoldedNames(const ExportTable& table) : table_(table) {
   doubts_.reserve(table.size());
 }
 
+void CaseFoldedNames::Prefetch(std::uint64_t bit) const { __builtin_prefetch(&bits_[bit / 64]); }
+
 void CaseFoldedNames::Sift(std::string_view name) {
-  const std::uint64_t bit = FoldedHash(name) >> bitShift_;
-  std::uint64_t& word = bits_[bit / 64];
-  const std::uint64_t mask = std::uint64_t{1} << bit % 64;
-  if ((word & mask) != 0) doubts_.push_back(static_cast<std::uint32_t>(bit));
-  word |= mask;
+  const std::uint64_t bit = BitOf(FoldedHash(name));
+  Prefetch(bit);
+  batch_[batched_++] = bit;
+  if (batched_ == kBatch) SiftBatch();
 }
 
+void CaseFoldedNames::SiftBatch() {
+  for (std::size_t i = 0; i < batched_; ++i) {
+    const std::uint64_t bit = batch_[i];
+    std::uint64_t& word = bits_[bit / 64];
+    const std::uint64_t mask = std::uint64_t{1} << bit % 64;
+    if ((word & mask) != 0) doubts_.push_back(static_cast<std::uint32_t>(bit));
+    word |= mask;
+  }
+  batched_ = 0;
+}
+
+// Between the passes: whether two of the names sifted may be equal but for case; if so, the
+// bitmap is left with the doubted bits only, and the exact table made.
 bool CaseFoldedNames::Settle() {
+  SiftBatch();
   if (doubts_.empty()) return false;
   std::memset(bits_.get(), 0, (std::size_t{1} << (64 - bitShift_)) / 8);
   for (const std::uint32_t bit : doubts_) bits_[bit / 64] |= std::uint64_t{1} << bit % 64;
@@ -93,14 +108,40 @@ bool CaseFoldedNames::Settle() {
   return true;
 }
 
+void CaseFoldedNames::FindTwins(
+    const std::vector<bool>& taking,
+    const std::function<void(std::uint32_t index, std::uint32_t first)>& twin) {
+  if (!Settle()) return;
+  struct Sifted {
+    std::uint32_t index;
+    std::string_view name;
+    std::uint64_t hash;
+  };
+  std::array<Sifted, kBatch> batch;
+  for (std::size_t start = 0; start < taking.size();) {
+    std::size_t count = 0;
+    for (; count < kBatch && start < taking.size(); ++start) {
+      if (!taking[start]) continue;
+      const std::string_view name = table_.NameOf(start);
+      const std::uint64_t hash = FoldedHash(name);
+      Prefetch(BitOf(hash));
+      batch[count++] = {static_cast<std::uint32_t>(start), name, hash};
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Sifted& sifted = batch[i];
+      if (!Doubted(sifted.hash)) continue;
+      const std::uint32_t first = Add(sifted.index, sifted.name, sifted.hash);
+      if (first != sifted.index) twin(sifted.index, first);
+    }
+  }
+}
+
 bool CaseFoldedNames::Doubted(std::uint64_t hash) const {
-  const std::uint64_t bit = hash >> bitShift_;
+  const std::uint64_t bit = BitOf(hash);
   return (bits_[bit / 64] >> bit % 64 & 1) != 0;
 }
 
-std::uint32_t CaseFoldedNames::Add(std::uint32_t index, std::string_view name) {
-  const std::uint64_t hash = FoldedHash(name);
-  if (!Doubted(hash)) return index;
+std::uint32_t CaseFoldedNames::Add(std::uint32_t index, std::string_view name, std::uint64_t hash) {
   std::size_t slot = hash & mask_;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
     const std::uint32_t other = slots_[slot] - 1;

@@ -6,8 +6,10 @@
 // caches.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,25 +29,32 @@ class CaseFoldedNames {
   // The first pass: each name that takes part, in the table's order.
   void Sift(std::string_view name);
 
-  // Between the passes: whether two of the names sifted may be equal but for case. Only then is
-  // the second pass needed.
-  bool Settle();
-
-  // The second pass, the same names in the same order: name, the table's name at index, gives
-  // the index of the first name that equals it but for case, or index itself when it is the
-  // first.
-  std::uint32_t Add(std::uint32_t index, std::string_view name);
+  // The second pass, over the names sifted, the table's names whose bits in taking are set: for
+  // each that equals one before it but for case, in the table's order, twin(index, first) with
+  // the index of the first such name. A twin may clear its own bit in taking.
+  void FindTwins(const std::vector<bool>& taking,
+                 const std::function<void(std::uint32_t index, std::uint32_t first)>& twin);
 
  private:
   struct Free {
     void operator()(void* memory) const { std::free(memory); }
   };
 
+  // The bitmap's words are fetched for a batch of names at once, their misses overlapping.
+  static constexpr std::size_t kBatch = 16;
+
+  std::uint64_t BitOf(std::uint64_t hash) const { return hash >> bitShift_; }
+  void Prefetch(std::uint64_t bit) const;
+  void SiftBatch();
+  bool Settle();
   bool Doubted(std::uint64_t hash) const;
+  std::uint32_t Add(std::uint32_t index, std::string_view name, std::uint64_t hash);
 
   const ExportTable& table_;
   std::unique_ptr<std::uint64_t[], Free> bits_;  // by the hash's top bits
   int bitShift_ = 0;
+  std::array<std::uint64_t, kBatch> batch_{};  // bits of names sifted, not yet set
+  std::size_t batched_ = 0;
   std::vector<std::uint32_t> doubts_;             // the bits found taken in the first pass
   std::unique_ptr<std::uint32_t[], Free> slots_;  // a name's index plus one, or 0 for none
   std::size_t mask_ = 0;

@@ -146,21 +146,16 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
     }
     if (kept_[i]) folded.Sift(name);
   }
-  const bool doubted = folded.Settle();  // else no two names can clash
-  for (std::uint32_t i = 0; doubted && i < table_.size(); ++i) {
-    if (!kept_[i]) continue;
-    const std::string_view name = table_.NameOf(i);
-    const std::uint32_t first = folded.Add(i, name);
-    if (first == i) continue;
+  folded.FindTwins(kept_, [&](std::uint32_t i, std::uint32_t first) {
     if (vbNamesOnly) {
       kept_[i] = false;
-      caseTwins.Add(name);
+      caseTwins.Add(table_.NameOf(i));
     } else {
       if (clashing.empty()) clashing.resize(table_.size());
       if (!clashing[first]) clashFirsts.push_back(first);
       clashing[first] = true;
     }
-  }
+  });
 
   if (!table_.hasDirectory) {
     notes.push_back("the DLL has no export directory: the listing has no exports");
