@@ -29,23 +29,26 @@ std::uint64_t FoldedWord(std::uint64_t word) {
   return word | upper >> 2;  // 80h >> 2 is the 20h between the cases
 }
 
-std::uint64_t Mixed(std::uint64_t value) {
-  value *= 0xBF58476D1CE4E5B9;
-  return value ^ value >> 31;
-}
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
 
-// A hash of the case-folded bytes, a word at a time; every bit of it depends on every byte.
+// A hash of the case-folded bytes, a word at a time, its bits spread at the end so that both
+// the top bits (the bitmap's) and the bottom ones (the exact table's) depend on every byte.
 std::uint64_t FoldedHash(std::string_view name) {
-  std::uint64_t hash = name.size();
-  std::size_t at = 0;
-  for (; name.size() - at >= 8; at += 8) {
+  const char* at = name.data();
+  std::size_t left = name.size();
+  std::uint64_t hash = left * kMultiplier;
+  for (; left >= 8; at += 8, left -= 8) {
     std::uint64_t word;
-    std::memcpy(&word, name.data() + at, 8);
-    hash = Mixed(hash ^ FoldedWord(word)) * 0x9E3779B97F4A7C15;
+    std::memcpy(&word, at, 8);
+    hash = std::rotl((hash ^ FoldedWord(word)) * kMultiplier, 27);
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + at, name.size() - at);
-  return Mixed(Mixed(hash ^ FoldedWord(tail)));
+  for (std::size_t i = 0; i < left; ++i) {
+    tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << 8 * i;
+  }
+  hash = (hash ^ FoldedWord(tail)) * kMultiplier;
+  hash = (hash ^ hash >> 33) * 0xFF51AFD7ED558CCD;
+  return hash ^ hash >> 33;
 }
 
 template <typename T>

@@ -108,12 +108,23 @@ class Sections {
 
   // The bytes of the NUL-terminated string at rva, which must end within its section.
   std::string_view String(std::uint32_t rva, What what) const {
+    // Strings mostly follow one another: from the last one found to the end of its room, where
+    // it would be placed the same, the bounds are known already.
+    if (const std::uint64_t ahead = rva - std::uint64_t{lastString_}; ahead < lastRoom_) {
+      const std::string_view text = image_.Text(lastOffset_ + ahead, lastRoom_ - ahead);
+      if (const std::size_t end = text.find('\0'); end != std::string_view::npos) {
+        return text.substr(0, end);
+      }
+    }
     const Place place = PlaceOf(rva, what);  // room for at least one byte
     const std::string_view text = image_.Text(place.offset, place.room);
     const std::size_t end = text.find('\0');
     if (end == std::string_view::npos) {
       Fault(what.Words() + " has no terminating NUL before the end of " + place.EndText());
     }
+    lastString_ = rva;
+    lastOffset_ = place.offset;
+    lastRoom_ = place.room;
     return text.substr(0, end);
   }
 
@@ -158,7 +169,10 @@ class Sections {
   Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
-  mutable std::size_t recent_ = 0;  // the section of the last read, or none
+  mutable std::size_t recent_ = 0;        // the section of the last read, or none
+  mutable std::uint32_t lastString_ = 0;  // the RVA of the last string placed, and its place
+  mutable std::uint64_t lastOffset_ = 0;
+  mutable std::uint64_t lastRoom_ = 0;
 };
 
 std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::uint16_t count) {

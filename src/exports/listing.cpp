@@ -58,14 +58,6 @@ bool LessIgnoringCase(std::string_view left, std::string_view right) {
 // A row's text, formatted in place at out; gives the end.
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
-char* PutUpperHex(char* out, std::uint64_t value) {
-  char* end = std::to_chars(out, out + 16, value, 16).ptr;
-  for (char* digit = out; digit != end; ++digit) {
-    if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
-  }
-  return end;
-}
-
 char* PutRow(char* out, const NamedExport& entry) {
   out = std::to_chars(out, out + 20, entry.ordinal).ptr;
   *out++ = ' ';

@@ -209,10 +209,18 @@ char Raised(char character) {
                                               : character;
 }
 
-bool IsLetter(char character) {
+constexpr bool IsLetter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
-bool IsDigit(char character) { return character >= '0' && character <= '9'; }
+
+// The bytes an identifier is made of after its first letter, by a table: most names are long.
+constexpr auto kWordBytes = [] {
+  std::array<bool, 256> word{};
+  for (int byte = 0; byte < 256; ++byte) {
+    word[byte] = IsLetter(static_cast<char>(byte)) || (byte >= '0' && byte <= '9') || byte == '_';
+  }
+  return word;
+}();
 
 // For a name that begins with a letter.
 bool IsReserved(std::string_view name) {
@@ -229,8 +237,8 @@ bool IsReserved(std::string_view name) {
 bool IsVbIdentifier(std::string_view name) {
   constexpr std::size_t kLongestName = 255;
   if (name.empty() || name.size() > kLongestName || !IsLetter(name.front())) return false;
-  for (char character : name) {
-    if (!IsLetter(character) && !IsDigit(character) && character != '_') return false;
+  for (const char character : name) {
+    if (!kWordBytes[static_cast<unsigned char>(character)]) return false;
   }
   return !IsReserved(name);
 }
