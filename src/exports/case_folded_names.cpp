@@ -31,22 +31,32 @@ std::uint64_t FoldedWord(std::uint64_t word) {
 
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
 
+std::uint64_t Loaded(const char* at, std::size_t bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, bytes);
+  return word;
+}
+
 // A hash of the case-folded bytes, a word at a time, its bits spread at the end so that both
-// the top bits (the bitmap's) and the bottom ones (the exact table's) depend on every byte.
+// the top bits (the bitmap's) and the bottom ones (the exact table's) depend on every byte. The
+// last word is the name's last eight bytes, overlapping the one before; a shorter name is read
+// as two overlapping halves or, below four bytes, as its first, middle and last byte.
 std::uint64_t FoldedHash(std::string_view name) {
-  const char* at = name.data();
-  std::size_t left = name.size();
-  std::uint64_t hash = left * kMultiplier;
-  for (; left >= 8; at += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    hash = std::rotl((hash ^ FoldedWord(word)) * kMultiplier, 27);
+  const char* const at = name.data();
+  const std::size_t size = name.size();
+  std::uint64_t hash = size * kMultiplier;
+  std::uint64_t last = 0;
+  if (size >= 8) {
+    for (std::size_t word = 0; word + 8 < size; word += 8) {
+      hash = std::rotl((hash ^ FoldedWord(Loaded(at + word, 8))) * kMultiplier, 27);
+    }
+    last = Loaded(at + size - 8, 8);
+  } else if (size >= 4) {
+    last = Loaded(at, 4) | Loaded(at + size - 4, 4) << 32;
+  } else if (size != 0) {
+    last = Loaded(at, 1) | Loaded(at + size / 2, 1) << 8 | Loaded(at + size - 1, 1) << 16;
   }
-  std::uint64_t tail = 0;
-  for (std::size_t i = 0; i < left; ++i) {
-    tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << 8 * i;
-  }
-  hash = (hash ^ FoldedWord(tail)) * kMultiplier;
+  hash = (hash ^ FoldedWord(last)) * kMultiplier;
   hash = (hash ^ hash >> 33) * 0xFF51AFD7ED558CCD;
   return hash ^ hash >> 33;
 }

@@ -124,17 +124,17 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
   std::vector<bool> clashing;
   for (std::uint32_t i = 0; i < table_.size(); ++i) {
     const std::string_view name = table_.NameOf(i);
-    if (name.empty()) {
+    if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
+      kept_[i] = true;
+    } else if (name.empty()) {
       empty.Add(name);
     } else if (HasBadByte(name)) {
       badBytes.Add(name);
     } else if (name.size() > kLongestName) {
       tooLong.Add(name);
-    } else if (!IsVbIdentifier(name)) {
+    } else {
       notVb.Add(name);
       kept_[i] = !vbNamesOnly;
-    } else {
-      kept_[i] = true;
     }
     if (kept_[i]) folded.Sift(name);
   }
