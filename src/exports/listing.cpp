@@ -124,8 +124,9 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
   std::vector<bool> clashing;
   for (std::uint32_t i = 0; i < table_.size(); ++i) {
     const std::string_view name = table_.NameOf(i);
+    bool keep = false;
     if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
-      kept_[i] = true;
+      keep = true;
     } else if (name.empty()) {
       empty.Add(name);
     } else if (HasBadByte(name)) {
@@ -134,9 +135,11 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
       tooLong.Add(name);
     } else {
       notVb.Add(name);
-      kept_[i] = !vbNamesOnly;
+      keep = !vbNamesOnly;
     }
-    if (kept_[i]) folded.Sift(name);
+    if (!keep) continue;
+    kept_[i] = true;
+    folded.Sift(name);
   }
   folded.FindTwins(kept_, [&](std::uint32_t i, std::uint32_t first) {
     if (vbNamesOnly) {

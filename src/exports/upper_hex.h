@@ -11,7 +11,12 @@ namespace kavronel::exports {
 inline char* PutUpperHex(char* out, std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const int count = value == 0 ? 1 : (static_cast<int>(std::bit_width(value)) + 3) / 4;
-  for (int digit = count - 1; digit >= 0; --digit, value >>= 4) out[digit] = kDigits[value & 15];
+  char* digit = out + count;
+  for (; value > 0xF; value >>= 8) {  // two digits a step
+    *--digit = kDigits[value & 0xF];
+    *--digit = kDigits[value >> 4 & 0xF];
+  }
+  if (digit != out) *--digit = kDigits[value];
   return out + count;
 }
 
