@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kBitsPerName = 8;  // one name in eight doubted where names differ
 constexpr std::size_t kFewestBits = 64;
 constexpr std::size_t kFewestSlots = 16;
+constexpr std::size_t kFirstMerge = 1 << 14;
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
@@ -80,9 +81,18 @@ CaseFoldedNames::CaseFoldedNames(const ExportTable& table) : table_(table) {
   const std::size_t bits = std::bit_ceil(std::max(kFewestBits, kBitsPerName * table.size()));
   bits_.reset(Zeroed<std::uint64_t>(bits / 64));
   bitShift_ = 64 - std::countr_zero(bits);
-  // Room for a doubt a name from the start, so that many names on one bit are never copied as
-  // the list grows; only the pages the doubts reach are ever touched.
+  // Room for a doubt a name from the start, so that the list is never copied as it grows; only
+  // the pages the doubts reach are ever touched, and many names on few bits (a table whose names
+  // share one string) are kept to those bits by merging the list when it fills a part of it.
   doubts_.reserve(table.size());
+  mergeAt_ = std::max(kFirstMerge, table.size() / 8);
+  names_ = table.size();
+}
+
+void CaseFoldedNames::MergeDoubts() {
+  std::sort(doubts_.begin(), doubts_.end());
+  doubts_.erase(std::unique(doubts_.begin(), doubts_.end()), doubts_.end());
+  mergeAt_ = std::max(mergeAt_, 2 * doubts_.size());
 }
 
 void CaseFoldedNames::Prefetch(std::uint64_t bit) const { __builtin_prefetch(&bits_[bit / 64]); }
@@ -99,7 +109,11 @@ void CaseFoldedNames::SiftBatch() {
     const std::uint64_t bit = batch_[i];
     std::uint64_t& word = bits_[bit / 64];
     const std::uint64_t mask = std::uint64_t{1} << bit % 64;
-    if ((word & mask) != 0) doubts_.push_back(static_cast<std::uint32_t>(bit));
+    if ((word & mask) != 0) {
+      if (doubts_.size() == mergeAt_) MergeDoubts();
+      doubts_.push_back(static_cast<std::uint32_t>(bit));
+      ++doubtedNames_;
+    }
     word |= mask;
   }
   batched_ = 0;
@@ -113,8 +127,9 @@ bool CaseFoldedNames::Settle() {
   std::memset(bits_.get(), 0, (std::size_t{1} << (64 - bitShift_)) / 8);
   for (const std::uint32_t bit : doubts_) bits_[bit / 64] |= std::uint64_t{1} << bit % 64;
   // Each doubt is a name with at least one before it on the same bit: at most twice as many
-  // names go into the exact table, which is kept at most half full.
-  const std::size_t slots = std::bit_ceil(std::max(kFewestSlots, 4 * doubts_.size()));
+  // names, and no more than the table holds, go into the exact table, kept at most half full.
+  const std::size_t slots =
+      std::bit_ceil(std::max(kFewestSlots, 2 * std::min(names_, 2 * doubtedNames_)));
   std::vector<std::uint32_t>().swap(doubts_);
   slots_.reset(Zeroed<std::uint32_t>(slots));
   mask_ = slots - 1;

@@ -55,7 +55,12 @@ class CaseFoldedNames {
   int bitShift_ = 0;
   std::array<std::uint64_t, kBatch> batch_{};  // bits of names sifted, not yet set
   std::size_t batched_ = 0;
-  std::vector<std::uint32_t> doubts_;             // the bits found taken in the first pass
+  void MergeDoubts();
+
+  std::vector<std::uint32_t> doubts_;  // the bits found taken in the first pass
+  std::size_t mergeAt_ = 0;            // the length at which the list is merged next
+  std::size_t doubtedNames_ = 0;       // names whose bit was taken
+  std::size_t names_ = 0;
   std::unique_ptr<std::uint32_t[], Free> slots_;  // a name's index plus one, or 0 for none
   std::size_t mask_ = 0;
 };

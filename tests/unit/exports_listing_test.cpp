@@ -183,6 +183,20 @@ TEST(ExportListing, FindsOnlyTrueTwinsAmongManyNames) {
             "EightPlus_tail/eightplus_TAIL, Name7_Of_Many/name7_of_many, Q/q");
 }
 
+// Names that share a few spellings, as a table whose names share one string, far more of them
+// than the check holds doubts for before it merges them.
+TEST(ExportListing, KeepsTheFirstOfManyNamesOnFewSpellingsWithVbNames) {
+  std::vector<NamedExport> named;
+  for (int i = 0; i < 13334; ++i) {
+    for (const char* name : {"Beep", "beep", "Solo"}) named.push_back(Named(name));
+  }
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(listing.Bytes(), kHead + "1 0 Beep (A0)\r\n1 2 Solo (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "40000 names that differ only in case from ones before them left out (--vb-names), "
+            "as Visual Basic cannot tell them apart: beep, Beep, beep, ...");
+}
+
 TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   const Listing wide = Listing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
   EXPECT_NE(NoteWith(wide, "64-bit").find("PtrSafe"), std::string::npos);
