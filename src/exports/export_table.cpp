@@ -122,9 +122,12 @@ class Sections {
     if (end == std::string_view::npos) {
       Fault(what.Words() + " has no terminating NUL before the end of " + place.EndText());
     }
-    lastString_ = rva;
-    lastOffset_ = place.offset;
-    lastRoom_ = place.room;
+    // Only a section's place holds for what follows: the headers' may cover a section's RVAs.
+    if (Holds(recent_, rva)) {
+      lastString_ = rva;
+      lastOffset_ = place.offset;
+      lastRoom_ = place.room;
+    }
     return text.substr(0, end);
   }
 
