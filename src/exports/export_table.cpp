@@ -108,22 +108,46 @@ class Sections {
 
   // The bytes of the NUL-terminated string at rva, which must end within its section.
   std::string_view String(std::uint32_t rva, What what) const {
+    // Strings mostly follow one another: from the last one found to the end of its room, where
+    // it would be placed the same, the bounds are known already.
+    if (const std::uint64_t ahead = rva - std::uint64_t{lastString_}; ahead < lastRoom_) {
+      const std::string_view text = image_.Text(lastOffset_ + ahead, lastRoom_ - ahead);
+      if (const std::size_t end = text.find('\0'); end != std::string_view::npos) {
+        return text.substr(0, end);
+      }
+    }
     const Place place = PlaceOf(rva, what);  // room for at least one byte
     const std::string_view text = image_.Text(place.offset, place.room);
     const std::size_t end = text.find('\0');
     if (end == std::string_view::npos) {
       Fault(what.Words() + " has no terminating NUL before the end of " + place.EndText());
     }
+    // Only a section's place holds for what follows: the headers' may cover a section's RVAs.
+    if (Holds(recent_, rva)) {
+      lastString_ = rva;
+      lastOffset_ = place.offset;
+      lastRoom_ = place.room;
+    }
     return text.substr(0, end);
   }
 
  private:
+  bool Holds(std::size_t index, std::uint32_t rva) const {
+    return index < sections_.size() && rva - sections_[index].address < sections_[index].extent;
+  }
+
   Place PlaceOf(std::uint32_t rva, What what) const {
-    auto after = std::upper_bound(
-        sections_.begin(), sections_.end(), rva,
-        [](std::uint32_t value, const Section& section) { return value < section.address; });
-    if (after != sections_.begin() && rva - std::prev(after)->address < std::prev(after)->extent) {
-      const Section& section = *std::prev(after);
+    // The names, and most reads after them, lie in the section of the read before.
+    if (!Holds(recent_, rva)) {
+      auto after = std::upper_bound(
+          sections_.begin(), sections_.end(), rva,
+          [](std::uint32_t value, const Section& section) { return value < section.address; });
+      recent_ = after == sections_.begin()
+                    ? sections_.size()
+                    : static_cast<std::size_t>(after - sections_.begin()) - 1;
+    }
+    if (Holds(recent_, rva)) {
+      const Section& section = sections_[recent_];
       const std::uint64_t within = rva - section.address;
       if (within >= section.rawSize) {
         Fault(what.Words() + " (RVA " + Hex(rva) +
@@ -148,6 +172,10 @@ class Sections {
   Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
+  mutable std::size_t recent_ = 0;        // the section of the last read, or none
+  mutable std::uint32_t lastString_ = 0;  // the RVA of the last string placed, and its place
+  mutable std::uint64_t lastOffset_ = 0;
+  mutable std::uint64_t lastRoom_ = 0;
 };
 
 std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::uint16_t count) {

@@ -20,9 +20,12 @@ constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
 constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestName + 15 + kLongestName + 3;
 
-bool IsBadByte(char character) {
-  const auto byte = static_cast<unsigned char>(character);
-  return byte < 0x20 || byte == 0x7F || byte == ' ' || byte == ',' || byte == '"';
+bool HasBadByte(std::string_view name) {
+  for (const char character : name) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte <= ' ' || byte == 0x7F || byte == ',' || byte == '"') return true;
+  }
+  return false;
 }
 
 std::string Counted(std::size_t count, std::string_view noun) {
@@ -54,14 +57,6 @@ bool LessIgnoringCase(std::string_view left, std::string_view right) {
 
 // A row's text, formatted in place at out; gives the end.
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
-
-char* PutUpperHex(char* out, std::uint64_t value) {
-  char* end = std::to_chars(out, out + 16, value, 16).ptr;
-  for (char* digit = out; digit != end; ++digit) {
-    if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
-  }
-  return end;
-}
 
 char* PutRow(char* out, const NamedExport& entry) {
   out = std::to_chars(out, out + 20, entry.ordinal).ptr;
@@ -110,8 +105,7 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
 }  // namespace
 
 bool CarriesName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestName &&
-         std::none_of(name.begin(), name.end(), IsBadByte);
+  return !name.empty() && name.size() <= kLongestName && !HasBadByte(name);
 }
 
 Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
@@ -130,30 +124,33 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
   std::vector<bool> clashing;
   for (std::uint32_t i = 0; i < table_.size(); ++i) {
     const std::string_view name = table_.NameOf(i);
-    if (name.empty()) {
+    bool keep = false;
+    if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
+      keep = true;
+    } else if (name.empty()) {
       empty.Add(name);
-    } else if (std::any_of(name.begin(), name.end(), IsBadByte)) {
+    } else if (HasBadByte(name)) {
       badBytes.Add(name);
     } else if (name.size() > kLongestName) {
       tooLong.Add(name);
-    } else if (!IsVbIdentifier(name)) {
-      notVb.Add(name);
-      kept_[i] = !vbNamesOnly;
     } else {
-      kept_[i] = true;
+      notVb.Add(name);
+      keep = !vbNamesOnly;
     }
-    if (!kept_[i]) continue;
-    const std::uint32_t first = folded.Add(i, name);
-    if (first == i) continue;
+    if (!keep) continue;
+    kept_[i] = true;
+    folded.Sift(name);
+  }
+  folded.FindTwins(kept_, [&](std::uint32_t i, std::uint32_t first) {
     if (vbNamesOnly) {
       kept_[i] = false;
-      caseTwins.Add(name);
+      caseTwins.Add(table_.NameOf(i));
     } else {
       if (clashing.empty()) clashing.resize(table_.size());
       if (!clashing[first]) clashFirsts.push_back(first);
       clashing[first] = true;
     }
-  }
+  });
 
   if (!table_.hasDirectory) {
     notes.push_back("the DLL has no export directory: the listing has no exports");

@@ -196,18 +196,38 @@ constexpr std::size_t kLongestReserved = 24;  // VB_INVOKE_PROPERTYPUTREF
 
 static_assert(std::is_sorted(std::begin(kReservedWords), std::end(kReservedWords)));
 
-bool IsLetter(char character) {
+// For each length, a bit for each letter that a reserved word of that length begins with: most
+// names are settled by it without a search.
+constexpr auto kReservedStarts = [] {
+  std::array<std::uint32_t, kLongestReserved + 1> starts{};
+  for (const std::string_view word : kReservedWords) starts[word.size()] |= 1U << (word[0] - 'A');
+  return starts;
+}();
+
+char Raised(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
+constexpr bool IsLetter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
-bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
+// The bytes an identifier is made of after its first letter, by a table: most names are long.
+constexpr auto kWordBytes = [] {
+  std::array<bool, 256> word{};
+  for (int byte = 0; byte < 256; ++byte) {
+    word[byte] = IsLetter(static_cast<char>(byte)) || (byte >= '0' && byte <= '9') || byte == '_';
+  }
+  return word;
+}();
+
+// For a name that begins with a letter.
 bool IsReserved(std::string_view name) {
   if (name.size() > kLongestReserved) return false;
+  if ((kReservedStarts[name.size()] >> (Raised(name.front()) - 'A') & 1) == 0) return false;
   std::array<char, kLongestReserved> raised{};
-  std::transform(name.begin(), name.end(), raised.begin(), [](char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-  });
+  std::transform(name.begin(), name.end(), raised.begin(), Raised);
   return std::binary_search(std::begin(kReservedWords), std::end(kReservedWords),
                             std::string_view(raised.data(), name.size()));
 }
@@ -217,8 +237,8 @@ bool IsReserved(std::string_view name) {
 bool IsVbIdentifier(std::string_view name) {
   constexpr std::size_t kLongestName = 255;
   if (name.empty() || name.size() > kLongestName || !IsLetter(name.front())) return false;
-  for (char character : name) {
-    if (!IsLetter(character) && !IsDigit(character) && character != '_') return false;
+  for (const char character : name) {
+    if (!kWordBytes[static_cast<unsigned char>(character)]) return false;
   }
   return !IsReserved(name);
 }

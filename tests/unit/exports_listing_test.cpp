@@ -165,6 +165,38 @@ TEST(ExportListing, CountsEveryGroupThatClashesAndShowsTheFirstThree) {
                 std::string(30, 'L') + "/" + std::string(9, 'l') + "..., ...");
 }
 
+// Among many names, where most hashes share their bit with another's, only true twins clash:
+// case folds across the eight-byte words names are hashed by, and never touches the bytes next
+// to the letters (@ [ ` {) or those past 7Fh.
+TEST(ExportListing, FindsOnlyTrueTwinsAmongManyNames) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20000; ++i) names.push_back("Name" + std::to_string(i) + "_Of_Many");
+  names.insert(names.begin() + 3, {"EightPlus_tail", "Q", "Ab@[", "\xC1\xDA"});
+  for (const char* name : {"Ab`{", "\xE1\xFA", "q", "eightplus_TAIL", "name7_of_many"}) {
+    names.push_back(name);
+  }
+  std::vector<NamedExport> named;
+  for (const std::string& name : names) named.push_back(Named(name));
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", false);
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "3 groups of names that differ only in case, which clash in Visual Basic: "
+            "EightPlus_tail/eightplus_TAIL, Name7_Of_Many/name7_of_many, Q/q");
+}
+
+// Names that share a few spellings, as a table whose names share one string, far more of them
+// than the check holds doubts for before it merges them.
+TEST(ExportListing, KeepsTheFirstOfManyNamesOnFewSpellingsWithVbNames) {
+  std::vector<NamedExport> named;
+  for (int i = 0; i < 13334; ++i) {
+    for (const char* name : {"Beep", "beep", "Solo"}) named.push_back(Named(name));
+  }
+  const Listing listing(TableOf(named), "C:\\LIBS\\MATHX.DLL", true);
+  EXPECT_EQ(listing.Bytes(), kHead + "1 0 Beep (A0)\r\n1 2 Solo (A0)\r\n\r\n");
+  EXPECT_EQ(NoteWith(listing, "case"),
+            "40000 names that differ only in case from ones before them left out (--vb-names), "
+            "as Visual Basic cannot tell them apart: beep, Beep, beep, ...");
+}
+
 TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   const Listing wide = Listing(TableOf({Named("F")}, ImageKind::kPe32Plus), "X.DLL", false);
   EXPECT_NE(NoteWith(wide, "64-bit").find("PtrSafe"), std::string::npos);

@@ -2,8 +2,10 @@
 // fault it names in an image with one field broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "exports/export_table.h"
 #include "exports/failure.h"
@@ -69,6 +71,23 @@ TEST(ExportReader, FindsSectionsListedInAnyOrder) {
     image.Put32(header + pe::kSectionAddressField, address);
   }
   EXPECT_EQ(ReadExportTable(image.bytes).size(), 2u);
+}
+
+// Small images may keep a string in the headers, whose RVAs can run on over a section's: a name
+// in a section after one in the headers is read from the section.
+TEST(ExportReader, ReadsANameInASectionAfterOneInTheHeaders) {
+  PeImage image = MakePeImage(SmallExports());
+  constexpr std::uint32_t kHeaders = 0x2000;  // past the section's RVA, 0x1000
+  constexpr std::uint32_t kInHeaders = 0x800;
+  image.bytes.resize(kHeaders);
+  image.Put32(PeLayout::kOptionalHeader + pe::kSizeOfHeadersField, kHeaders);
+  const std::string_view head("Head\0", 5);
+  std::copy(head.begin(), head.end(), image.bytes.begin() + kInHeaders);
+  image.Put32(image.layout.names, kInHeaders);
+  const ExportTable table = ReadExportTable(image.bytes);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.NameOf(0), "Head");
+  EXPECT_EQ(table.NameOf(1), "MulNumbers");
 }
 
 struct Corruption {
