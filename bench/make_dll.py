@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a 64-bit DLL (PE32+) that exports N named procedures, for timing export readers.
 
-Usage: make_dll.py N OUTPUT
+Usage: make_dll.py N OUTPUT [--shared]
 
 The names are built from a word list and the export's number (GetWindowText2F, RtlOpenKeyEx4C0,
 ...), so they are unique even without regard to case, sorted as the export name table must be,
@@ -9,6 +9,9 @@ and Visual Basic identifiers: the reader's usual path, with nothing to note. The
 holds 16-bit indexes, so past 65,536 names they share the functions: name i exports function
 i mod 65,536, whose address lies in a .text section of one file block, the entry point's, where
 every byte is a return. The same N gives the same bytes.
+
+With --shared every name is the one string "SharedName": the crafted case of a file far smaller
+than its name count suggests, whose reader must not spend memory on each name's text.
 """
 import struct
 import sys
@@ -47,9 +50,9 @@ def make_names(count):
     return names
 
 
-def export_data(names, rva, dll_name):
-    """The export directory, its three tables and the strings, to lie at rva."""
-    count = len(names)
+def export_data(names, count, rva, dll_name):
+    """The export directory, its three tables and the strings, to lie at rva; with fewer names
+    than count, every name pointer leads to the one string."""
     function_count = min(count, MOST_FUNCTIONS)
     functions = rva + 40
     name_table = functions + 4 * function_count
@@ -57,10 +60,13 @@ def export_data(names, rva, dll_name):
     strings = ordinals + 2 * count
     dll_name_rva = strings
     strings += len(dll_name) + 1
-    name_rvas = []
-    for name in names:
-        name_rvas.append(strings)
-        strings += len(name) + 1
+    if len(names) == count:
+        name_rvas = []
+        for name in names:
+            name_rvas.append(strings)
+            strings += len(name) + 1
+    else:
+        name_rvas = [strings] * count
     parts = [struct.pack("<IIHHIIIIIII", 0, 0, 0, 0, dll_name_rva, 1, function_count, count, functions,
                          name_table, ordinals)]
     parts.append(struct.pack("<%dI" % function_count,
@@ -77,11 +83,12 @@ def section_header(name, virtual_size, rva, raw_size, raw_offset, characteristic
                        characteristics)
 
 
-def make_dll(count, dll_name):
+def make_dll(count, dll_name, shared=False):
     text_size = align(max(min(count, MOST_FUNCTIONS), 1) * FUNCTION_SPACING, SECTION_ALIGNMENT)
     text = b"\xC3" * FILE_ALIGNMENT  # ret
     edata_rva = TEXT_RVA + text_size
-    data = export_data(make_names(count), edata_rva, dll_name)
+    names = [b"SharedName"] if shared else make_names(count)
+    data = export_data(names, count, edata_rva, dll_name)
     raw_size = align(len(data), FILE_ALIGNMENT)
     image_size = edata_rva + align(len(data), SECTION_ALIGNMENT)
 
@@ -104,12 +111,13 @@ def make_dll(count, dll_name):
 
 
 def main():
-    if len(sys.argv) != 3 or not sys.argv[1].isdigit():
-        sys.exit("usage: make_dll.py N OUTPUT")
+    shared = sys.argv[3:] == ["--shared"]
+    if len(sys.argv) != 3 + shared or not sys.argv[1].isdigit():
+        sys.exit("usage: make_dll.py N OUTPUT [--shared]")
     output = sys.argv[2]
     dll_name = output.replace("\\", "/").rsplit("/", 1)[-1].upper().encode("ascii", "replace")
     with open(output, "wb") as dll:
-        dll.write(make_dll(int(sys.argv[1]), dll_name))
+        dll.write(make_dll(int(sys.argv[1]), dll_name, shared))
 
 
 if __name__ == "__main__":
