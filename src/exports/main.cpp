@@ -11,7 +11,7 @@
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "exports/shown.h"
-#include "platform/host_file.h"
+#include "platform/path_files.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host_failure.h"
-#include "platform/host_file.h"
+#include "platform/path_files.h"
 
 namespace kavronel::platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
-#include "platform/host_file.h"
+#include "platform/path_files.h"
 
 namespace kavronel::platform {
 

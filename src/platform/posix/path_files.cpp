@@ -1,4 +1,4 @@
-#include "platform/host_file.h"
+#include "platform/path_files.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,5 +1,6 @@
-// Files as kavronel-exports reads and writes them, on either host: opened without waiting, known
-// by their kind and identity, read in place, and a listing file replaced whole or not at all.
+// Files named by a host path, as kavronel-exports reads and writes them, on either host: opened
+// without waiting, known by their kind and identity, read in place, and a listing file replaced
+// whole or not at all.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/host_file.h"
+#include "platform/path_files.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
