@@ -77,16 +77,16 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
                     [](char a, char b) { return Folded(a) == Folded(b); });
 }
 
-CaseFoldedNames::CaseFoldedNames(const ExportTable& table) : table_(table) {
-  const std::size_t bits = std::bit_ceil(std::max(kFewestBits, kBitsPerName * table.size()));
+CaseFoldedNames::CaseFoldedNames(std::size_t names) {
+  const std::size_t bits = std::bit_ceil(std::max(kFewestBits, kBitsPerName * names));
   bits_.reset(Zeroed<std::uint64_t>(bits / 64));
   bitShift_ = 64 - std::countr_zero(bits);
   // Room for a doubt a name from the start, so that the list is never copied as it grows; only
   // the pages the doubts reach are ever touched, and many names on few bits (a table whose names
   // share one string) are kept to those bits by merging the list when it fills a part of it.
-  doubts_.reserve(table.size());
-  mergeAt_ = std::max(kFirstMerge, table.size() / 8);
-  names_ = table.size();
+  doubts_.reserve(names);
+  mergeAt_ = std::max(kFirstMerge, names / 8);
+  names_ = names;
 }
 
 void CaseFoldedNames::MergeDoubts() {
@@ -137,7 +137,7 @@ bool CaseFoldedNames::Settle() {
 }
 
 void CaseFoldedNames::FindTwins(
-    const std::vector<bool>& taking,
+    const ExportTable& table, const std::vector<bool>& taking,
     const std::function<void(std::uint32_t index, std::uint32_t first)>& twin) {
   if (!Settle()) return;
   struct Sifted {
@@ -150,7 +150,7 @@ void CaseFoldedNames::FindTwins(
     std::size_t count = 0;
     for (; count < kBatch && start < taking.size(); ++start) {
       if (!taking[start]) continue;
-      const std::string_view name = table_.NameOf(start);
+      const std::string_view name = table.NameOf(start);
       const std::uint64_t hash = FoldedHash(name);
       Prefetch(BitOf(hash));
       batch[count++] = {static_cast<std::uint32_t>(start), name, hash};
@@ -158,7 +158,7 @@ void CaseFoldedNames::FindTwins(
     for (std::size_t i = 0; i < count; ++i) {
       const Sifted& sifted = batch[i];
       if (!Doubted(sifted.hash)) continue;
-      const std::uint32_t first = Add(sifted.index, sifted.name, sifted.hash);
+      const std::uint32_t first = Add(table, sifted.index, sifted.name, sifted.hash);
       if (first != sifted.index) twin(sifted.index, first);
     }
   }
@@ -169,11 +169,12 @@ bool CaseFoldedNames::Doubted(std::uint64_t hash) const {
   return (bits_[bit / 64] >> bit % 64 & 1) != 0;
 }
 
-std::uint32_t CaseFoldedNames::Add(std::uint32_t index, std::string_view name, std::uint64_t hash) {
+std::uint32_t CaseFoldedNames::Add(const ExportTable& table, std::uint32_t index,
+                                   std::string_view name, std::uint64_t hash) {
   std::size_t slot = hash & mask_;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
     const std::uint32_t other = slots_[slot] - 1;
-    if (EqualIgnoringCase(table_.NameOf(other), name)) return other;
+    if (EqualIgnoringCase(table.NameOf(other), name)) return other;
   }
   slots_[slot] = index + 1;
   return index;

@@ -23,16 +23,16 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right);
 
 class CaseFoldedNames {
  public:
-  // For up to as many names as the table holds.
-  explicit CaseFoldedNames(const ExportTable& table);
+  // For up to as many names as a table holds.
+  explicit CaseFoldedNames(std::size_t names);
 
   // The first pass: each name that takes part, in the table's order.
   void Sift(std::string_view name);
 
-  // The second pass, over the names sifted, the table's names whose bits in taking are set: for
+  // The second pass, over the names sifted, table's names whose bits in taking are set: for
   // each that equals one before it but for case, in the table's order, twin(index, first) with
   // the index of the first such name. A twin may clear its own bit in taking.
-  void FindTwins(const std::vector<bool>& taking,
+  void FindTwins(const ExportTable& table, const std::vector<bool>& taking,
                  const std::function<void(std::uint32_t index, std::uint32_t first)>& twin);
 
  private:
@@ -48,9 +48,9 @@ class CaseFoldedNames {
   void SiftBatch();
   bool Settle();
   bool Doubted(std::uint64_t hash) const;
-  std::uint32_t Add(std::uint32_t index, std::string_view name, std::uint64_t hash);
+  std::uint32_t Add(const ExportTable& table, std::uint32_t index, std::string_view name,
+                    std::uint64_t hash);
 
-  const ExportTable& table_;
   std::unique_ptr<std::uint64_t[], Free> bits_;  // by the hash's top bits
   int bitShift_ = 0;
   std::array<std::uint64_t, kBatch> batch_{};  // bits of names sifted, not yet set

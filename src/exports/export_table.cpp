@@ -272,6 +272,14 @@ std::string_view ExportTable::NameOf(std::size_t index) const {
 }
 
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
+  class Ignored : public NameVisitor {
+    void Count(std::size_t) override {}
+    void Name(std::uint32_t, std::string_view) override {}
+  } ignored;
+  return ReadExportTable(bytes, ignored);
+}
+
+ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& visitor) {
   const Image image(bytes);
   if (!image.Matches(0, "MZ")) Fault("not a PE file (no MZ signature)");
   const What dosHeader{"the DOS header"};
@@ -349,8 +357,11 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   // Every named export read once now, so that no later read can fail; one bit per entry of the
   // address table marks those a name refers to.
   std::vector<bool> named(found.functionCount, false);
+  if (found.nameCount != 0) visitor.Count(found.nameCount);
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
-    named[found.Named(i).ordinal - found.base] = true;
+    const NamedExport entry = found.Named(i);
+    named[entry.ordinal - found.base] = true;
+    visitor.Name(i, entry.name);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
     if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;

@@ -23,6 +23,16 @@ struct NamedExport {
 
 class ImageExports;
 
+// Given each name as the table is checked, so that a reader of every name need not read it again.
+class NameVisitor {
+ public:
+  virtual ~NameVisitor() = default;
+  // Before the first name: how many the table holds. Not called for a DLL without names.
+  virtual void Count(std::size_t names) = 0;
+  // Each name, in the table's order.
+  virtual void Name(std::uint32_t index, std::string_view name) = 0;
+};
+
 // The named exports of a DLL, each one worked out from the file's tables when it is asked for,
 // so that a table of a million names costs no memory of its own per name.
 class ExportTable {
@@ -40,7 +50,7 @@ class ExportTable {
   std::size_t ordinalOnly = 0;  // address table entries that no name refers to
 
  private:
-  friend ExportTable ReadExportTable(std::span<const std::uint8_t> bytes);
+  friend ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& visitor);
 
   std::shared_ptr<const ImageExports> image_;
   std::vector<NamedExport> held_;
@@ -51,5 +61,7 @@ class ExportTable {
 // says what is wrong, and a table given has no fault left to find. Names and forwarder targets
 // point into bytes, which must outlive the table.
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes);
+// The same, handing visitor each name as it is checked.
+ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& visitor);
 
 }  // namespace kavronel::exports

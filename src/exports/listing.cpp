@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "exports/case_folded_names.h"
 #include "exports/shown.h"
@@ -108,49 +109,84 @@ bool CarriesName(std::string_view name) {
   return !name.empty() && name.size() <= kLongestName && !HasBadByte(name);
 }
 
-Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
-    : table_(std::move(table)), kept_(table_.size(), false) {
-  const std::string kLineEnd = "\r\n";
-  head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
-          "ordinal hint name" + kLineEnd + kLineEnd;
+// Which names the listing keeps, settled name by name, and the tallies of those it leaves out.
+class Listing::Sorting : public NameVisitor {
+ public:
+  Sorting(std::vector<bool>& kept, bool vbNamesOnly) : kept_(kept), vbNamesOnly_(vbNamesOnly) {}
+
+  void Count(std::size_t names) override {
+    kept_.assign(names, false);
+    folded.emplace(names);
+  }
+  void Name(std::uint32_t index, std::string_view name) override {
+    if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
+    } else if (name.empty()) {
+      return empty.Add(name);
+    } else if (HasBadByte(name)) {
+      return badBytes.Add(name);
+    } else if (name.size() > kLongestName) {
+      return tooLong.Add(name);
+    } else {
+      notVb.Add(name);
+      if (vbNamesOnly_) return;
+    }
+    kept_[index] = true;
+    folded->Sift(name);
+  }
 
   NameTally empty;
   NameTally badBytes;
   NameTally tooLong;
   NameTally notVb;
-  NameTally caseTwins;  // left out with vbNamesOnly
-  CaseFoldedNames folded(table_);
+  std::optional<CaseFoldedNames> folded;  // from the count on
+
+  bool vbNamesOnly() const { return vbNamesOnly_; }
+
+ private:
+  std::vector<bool>& kept_;
+  bool vbNamesOnly_;
+};
+
+Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
+    : table_(std::move(table)) {
+  Sorting sorting(kept_, vbNamesOnly);
+  if (table_.size() != 0) sorting.Count(table_.size());
+  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_.NameOf(i));
+  Settle(libraryPath, sorting);
+}
+
+Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath,
+                 bool vbNamesOnly) {
+  Sorting sorting(kept_, vbNamesOnly);
+  table_ = ReadExportTable(dll, sorting);
+  Settle(libraryPath, sorting);
+}
+
+void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
+  const bool vbNamesOnly = sorting.vbNamesOnly();
+  const std::string kLineEnd = "\r\n";
+  head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
+          "ordinal hint name" + kLineEnd + kLineEnd;
+
+  const NameTally& empty = sorting.empty;
+  const NameTally& badBytes = sorting.badBytes;
+  const NameTally& tooLong = sorting.tooLong;
+  const NameTally& notVb = sorting.notVb;
+  NameTally caseTwins;                     // left out with vbNamesOnly
   std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
   std::vector<bool> clashing;
-  for (std::uint32_t i = 0; i < table_.size(); ++i) {
-    const std::string_view name = table_.NameOf(i);
-    bool keep = false;
-    if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
-      keep = true;
-    } else if (name.empty()) {
-      empty.Add(name);
-    } else if (HasBadByte(name)) {
-      badBytes.Add(name);
-    } else if (name.size() > kLongestName) {
-      tooLong.Add(name);
-    } else {
-      notVb.Add(name);
-      keep = !vbNamesOnly;
-    }
-    if (!keep) continue;
-    kept_[i] = true;
-    folded.Sift(name);
+  if (sorting.folded) {
+    sorting.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
+      if (vbNamesOnly) {
+        kept_[i] = false;
+        caseTwins.Add(table_.NameOf(i));
+      } else {
+        if (clashing.empty()) clashing.resize(table_.size());
+        if (!clashing[first]) clashFirsts.push_back(first);
+        clashing[first] = true;
+      }
+    });
   }
-  folded.FindTwins(kept_, [&](std::uint32_t i, std::uint32_t first) {
-    if (vbNamesOnly) {
-      kept_[i] = false;
-      caseTwins.Add(table_.NameOf(i));
-    } else {
-      if (clashing.empty()) clashing.resize(table_.size());
-      if (!clashing[first]) clashFirsts.push_back(first);
-      clashing[first] = true;
-    }
-  });
 
   if (!table_.hasDirectory) {
     notes.push_back("the DLL has no export directory: the listing has no exports");

@@ -2,7 +2,9 @@
 // standard error on what it leaves out and what Visual Basic will make of it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,8 @@ class Listing {
   // no Visual Basic identifiers, and names that differ only in case from one before them, are
   // left out instead of kept. Which rows are kept is settled here, over the whole table.
   Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly);
+  // The same for the export table read from a DLL's bytes, each name sorted as it is checked.
+  Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath, bool vbNamesOnly);
 
   // The listing's bytes, every line ended by CR LF, handed to write in blocks.
   void Write(const std::function<void(std::string_view)>& write) const;
@@ -25,6 +29,9 @@ class Listing {
   std::vector<std::string> notes;  // one line each, without a line end
 
  private:
+  class Sorting;
+  void Settle(std::string_view libraryPath, Sorting& sorting);
+
   ExportTable table_;
   std::string head_;
   std::vector<bool> kept_;  // one bit a name

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "exports/export_table.h"
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
@@ -202,7 +201,7 @@ int Run(const Arguments& arguments) {
   std::optional<Listing> listing;
   try {
     OpenInput(input, library);
-    listing.emplace(ReadExportTable(input.bytes()), path, arguments.vbNamesOnly);
+    listing.emplace(input.bytes(), path, arguments.vbNamesOnly);
   } catch (const Failure& fault) {
     Say(ShownWhole(library) + ": " + fault.what());
     return kFailed;
