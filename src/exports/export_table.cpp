@@ -3,6 +3,7 @@
 #include "exports/export_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -10,6 +11,10 @@
 #include "exports/failure.h"
 #include "exports/pe_layout.h"
 #include "exports/upper_hex.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavronel::exports {
 namespace {
@@ -59,6 +64,25 @@ class Image {
  private:
   std::span<const std::uint8_t> bytes_;
 };
+
+// Where the first NUL of text lies, or npos. Names are short, and a call to memchr for each
+// costs more than finding the end of most of them sixteen bytes at a time.
+std::size_t NulIn(std::string_view text) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t at = 0;
+  for (; at + 16 <= text.size() && at < 64; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)); zeros != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(zeros)));
+    }
+  }
+  const std::size_t end = text.substr(at).find('\0');
+  return end == std::string_view::npos ? end : at + end;
+#else
+  return text.find('\0');
+#endif
+}
 
 struct Section {
   std::uint32_t address;  // RVA of its start
@@ -112,7 +136,7 @@ class Sections {
     // it would be placed the same, the bounds are known already.
     if (const std::uint64_t ahead = rva - std::uint64_t{lastString_}; ahead < lastRoom_) {
       const std::string_view text = image_.Text(lastOffset_ + ahead, lastRoom_ - ahead);
-      if (const std::size_t end = text.find('\0'); end != std::string_view::npos) {
+      if (const std::size_t end = NulIn(text); end != std::string_view::npos) {
         return text.substr(0, end);
       }
     }
