@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/pe_image.h"
+#include "support/test_directory.h"
 
 namespace kavronel::support {
 namespace {
@@ -120,17 +121,6 @@ Ended RunExports(const Launch& launch) {
   return ended;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // A DLL of count names, "Name0000000" on, each its own function.
 PeImage ManyExports(std::uint32_t count) {
   PeExports exports;
@@ -156,11 +146,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class ExportsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("kavronel-exports-files-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
     dll_ = Path("mathx.dll");
     Write(dll_, MakePeImage(SmallExports()).bytes);
     const Ended run = RunExports({{"--as", "MATHX.DLL", dll_}});
@@ -168,7 +153,6 @@ class ExportsFiles : public ::testing::Test {
     notes_ = run.errors;
     ASSERT_TRUE(listing_.starts_with("Export table\r\n"));
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   std::string Path(const std::string& name) const { return (directory_ / name).string(); }
 
@@ -180,7 +164,8 @@ class ExportsFiles : public ::testing::Test {
     return false;
   }
 
-  fs::path directory_;
+  const TestDirectory scratch_{"kavronel-exports-files"};
+  const fs::path& directory_ = scratch_.path();
   std::string dll_;
   std::string listing_;
   std::string notes_;  // what standard error says of the listing

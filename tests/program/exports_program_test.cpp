@@ -17,6 +17,7 @@
 #include "support/run_binary.h"
 #include "support/run_program.h"
 #include "support/temp_drive.h"
+#include "support/test_directory.h"
 
 namespace kavronel::support {
 namespace {
@@ -30,17 +31,6 @@ ProgramRun RunExports(const std::vector<std::string>& arguments) {
   return RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
 }
 
-void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -48,15 +38,6 @@ std::size_t Lines(const std::string& text) {
 // A directory of its own for each test, gone at its end.
 class ExportsProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("kavronel-exports-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   // A sound DLL made by the test, under name.
   std::string PutDll(const std::string& name, const PeImage& image = MakePeImage(SmallExports())) {
     const fs::path path = directory_ / name;
@@ -71,7 +52,8 @@ class ExportsProgram : public ::testing::Test {
     return names;
   }
 
-  fs::path directory_;
+  const TestDirectory scratch_{"kavronel-exports"};
+  const fs::path& directory_ = scratch_.path();
 };
 
 TEST_F(ExportsProgram, HelpAndVersionGoToStandardOutput) {
