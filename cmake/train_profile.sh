@@ -12,9 +12,13 @@ rm -rf "$tree/profile" "$tree/drive"
 # A build of its own, not a part of the calling make's jobs.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 "$cmake" --build "$tree/build" --target kavronel make_listing \
-  --parallel "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" >/dev/null
+  --target kavronel-exports --parallel "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" >/dev/null
 mkdir -p "$tree/drive/Temp" "$tree/drive/OUT"
 "$tree/build/bench/make_listing" 100000 >"$tree/drive/Temp/Temp.EXP"
 KAVRONEL_DRIVE_C="$tree/drive" "$tree/build/kavronel" </dev/null >/dev/null
 KAVRONEL_DRIVE_C="$tree/drive" "$tree/build/kavronel" </dev/null >"$tree/drive/stdout"
+# kavronel-exports on a generated DLL, plainly and with --vb-names.
+python3 "$source/bench/make_dll.py" 100000 "$tree/drive/GENERATE.DLL"
+"$tree/build/kavronel-exports" "$tree/drive/GENERATE.DLL" >/dev/null
+"$tree/build/kavronel-exports" --vb-names -o "$tree/drive/OUT/GENERATE.EXP" "$tree/drive/GENERATE.DLL"
 rm -rf "$tree/drive"

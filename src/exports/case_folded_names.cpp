@@ -145,7 +145,19 @@ void CaseFoldedNames::FindTwins(
     std::string_view name;
     std::uint64_t hash;
   };
+  // A doubted name waits a batch before it goes into the exact table, so that its slot, fetched
+  // when its bit was tested, has come by then.
   std::array<Sifted, kBatch> batch;
+  std::array<Sifted, kBatch> waiting;
+  std::size_t waited = 0;
+  const auto addWaiting = [&] {
+    for (std::size_t i = 0; i < waited; ++i) {
+      const Sifted& sifted = waiting[i];
+      const std::uint32_t first = Add(table, sifted.index, sifted.name, sifted.hash);
+      if (first != sifted.index) twin(sifted.index, first);
+    }
+    waited = 0;
+  };
   for (std::size_t start = 0; start < taking.size();) {
     std::size_t count = 0;
     for (; count < kBatch && start < taking.size(); ++start) {
@@ -155,13 +167,14 @@ void CaseFoldedNames::FindTwins(
       Prefetch(BitOf(hash));
       batch[count++] = {static_cast<std::uint32_t>(start), name, hash};
     }
+    addWaiting();
     for (std::size_t i = 0; i < count; ++i) {
-      const Sifted& sifted = batch[i];
-      if (!Doubted(sifted.hash)) continue;
-      const std::uint32_t first = Add(table, sifted.index, sifted.name, sifted.hash);
-      if (first != sifted.index) twin(sifted.index, first);
+      if (!Doubted(batch[i].hash)) continue;
+      __builtin_prefetch(&slots_[batch[i].hash & mask_]);
+      waiting[waited++] = batch[i];
     }
   }
+  addWaiting();
 }
 
 bool CaseFoldedNames::Doubted(std::uint64_t hash) const {
