@@ -11,7 +11,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/host_files.h"
-#include "platform/windows/windows_console.h"
+#include "platform/windows/key_prompt.h"
 
 namespace kavronel::platform {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/posix/posix_console.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -12,6 +10,8 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/host_console.h"
+#include "platform/posix/console_output.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
@@ -24,8 +24,6 @@ volatile sig_atomic_t gKeyPromptRaw = 0;
 struct termios gKeyPromptFound;
 struct termios gKeyPromptSettings;
 
-// The system the host stands for: new enough for every check of the start.
-constexpr SystemVersion kHostVersion{5, 0};
 constexpr auto kKeyPromptPause = std::chrono::milliseconds(100);
 
 // Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
@@ -140,39 +138,39 @@ bool KeepsIgnored(int signal, const struct sigaction& found) {
 
 }  // namespace
 
-bool PosixConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
+bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 
-bool PosixConsole::OutputIsConsole() { return output_.Terminal(); }
+bool HostConsole::OutputIsConsole() { return output_.Terminal(); }
 
-void PosixConsole::WriteStandardOutput(std::string_view bytes) {
+void HostConsole::WriteStandardOutput(std::string_view bytes) {
   output_.Append(bytes);
   output_.EndPrint();
 }
 
-void PosixConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   WriteStandardOutput(TerminalText(bytes, keepControls));
 }
 
-bool PosixConsole::ConsoleDrawsScreen() {
+bool HostConsole::ConsoleDrawsScreen() {
   // A terminal that cannot place its cursor gets the printed text as a stream.
   const char* terminal = std::getenv("TERM");
   return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
-void PosixConsole::FlushOutput() { output_.Flush(); }
+void HostConsole::FlushOutput() { output_.Flush(); }
 
-std::optional<std::string> PosixConsole::Environment(const char* name) {
+std::optional<std::string> HostConsole::Environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
-SystemVersion PosixConsole::Version() { return kHostVersion; }
+SystemVersion HostConsole::Version() { return kHostVersion; }
 
 // One call per signal sets the handler and reads what it replaces; the few found ignored are put
 // back. Meanwhile the signals are held, so one that arrives for an ignored signal is dropped as the
 // ignoring would have dropped it.
-bool PosixConsole::InstallRunHandlers() {
+bool HostConsole::InstallRunHandlers() {
   sigset_t held;
   sigset_t found;
   sigfillset(&held);
@@ -196,20 +194,20 @@ bool PosixConsole::InstallRunHandlers() {
   return installed;
 }
 
-void PosixConsole::RemoveRunHandlers() {
+void HostConsole::RemoveRunHandlers() {
   // The handlers stay (platform/console.h): no call is spent on a process about to end.
 }
 
-std::atomic<bool>& PosixConsole::DivisionFault() { return gDivisionFault; }
+std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
 
-void PosixConsole::Pause() {
+void HostConsole::Pause() {
   output_.Flush();  // the prompt shows before the wait
   std::this_thread::sleep_for(kKeyPromptPause);
 }
 
-void PosixConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
+void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
-void PosixConsole::ReadKey() {
+void HostConsole::ReadKey() {
   output_.Flush();  // everything shows before the wait
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return;

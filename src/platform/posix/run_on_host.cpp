@@ -2,9 +2,9 @@
 
 #include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/posix/console_output.h"
-#include "platform/posix/posix_console.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/posix/write_all.h"
 #include "platform/screen_video.h"
@@ -22,7 +22,7 @@ int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   DosFiles dos(files, &output);
   TerminalScreen terminal(output, STDIN_FILENO);
   ScreenVideo video(output, terminal);
-  PosixConsole console(output);
+  HostConsole console(output);
   return body(dos, video, console);
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/screen_video.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
-#include "platform/windows/windows_console.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
@@ -35,7 +35,7 @@ int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
   DosFiles dos(files, &output);
   ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));
   ScreenVideo video(output, screen);
-  WindowsConsole console(output);
+  HostConsole console(output);
   return body(dos, video, console);
 }
 

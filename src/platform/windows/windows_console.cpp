@@ -1,19 +1,21 @@
-#include "platform/windows/windows_console.h"
-
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/host_console.h"
+#include "platform/windows/console_output.h"
 #include "platform/windows/console_restore.h"
+#include "platform/windows/key_prompt.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {
 namespace {
 
-// The system the host stands for: new enough for every check of the start.
-constexpr SystemVersion kHostVersion{5, 0};
+// Never raised: no other process can send a division fault to a Windows process.
+std::atomic<bool> gDivisionFault{false};
 constexpr DWORD kKeyPromptPauseMilliseconds = 100;
 
 bool IsConsole(DWORD standard) {
@@ -32,15 +34,15 @@ BOOL WINAPI HandleControl(DWORD event) {
 
 }  // namespace
 
-bool WindowsConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
+bool HostConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
 
-bool WindowsConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
+bool HostConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
 
-void WindowsConsole::WriteStandardOutput(std::string_view bytes) { output_.Print(bytes); }
+void HostConsole::WriteStandardOutput(std::string_view bytes) { output_.Print(bytes); }
 
-void WindowsConsole::FlushOutput() { output_.Flush(); }
+void HostConsole::FlushOutput() { output_.Flush(); }
 
-void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
+void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (!GetConsoleMode(output, &mode)) {
@@ -53,38 +55,36 @@ void WindowsConsole::WriteTerminalText(std::string_view bytes, bool keepControls
   WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-bool WindowsConsole::ConsoleDrawsScreen() {
+bool HostConsole::ConsoleDrawsScreen() {
   // A console always places its cursor.
   return true;
 }
 
-std::optional<std::string> WindowsConsole::Environment(const char* name) {
+std::optional<std::string> HostConsole::Environment(const char* name) {
   const std::optional<std::wstring> value = WideEnvironment(OemToWide(name));
   if (!value) return std::nullopt;
   return WideToOemLossy(*value);
 }
 
-SystemVersion WindowsConsole::Version() { return kHostVersion; }
+SystemVersion HostConsole::Version() { return kHostVersion; }
 
-bool WindowsConsole::InstallRunHandlers() {
+bool HostConsole::InstallRunHandlers() {
   return SetConsoleCtrlHandler(HandleControl, TRUE) != FALSE;
 }
 
-void WindowsConsole::RemoveRunHandlers() {
+void HostConsole::RemoveRunHandlers() {
   // The handler stays: the process ends right after this, and an interrupt key pressed from now
   // on is to be dropped with it, not to end a finished run after all.
 }
 
-std::atomic<bool>& WindowsConsole::DivisionFault() { return divisionFault_; }
+std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
 
-void WindowsConsole::Pause() {
+void HostConsole::Pause() {
   output_.Flush();  // the prompt shows before the wait
   Sleep(kKeyPromptPauseMilliseconds);
 }
 
-void WindowsConsole::DiscardPendingInput() {
-  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-}
+void HostConsole::DiscardPendingInput() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool IsPromptKey(bool keyDown, unsigned short virtualKey) {
   if (!keyDown) return false;
@@ -114,15 +114,12 @@ unsigned long KeyPromptMode(unsigned long found) {
                                              ENABLE_ECHO_INPUT);
 }
 
-void WindowsConsole::ReadKey() {
+void HostConsole::ReadKey() {
   output_.Flush();  // everything shows before the wait
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;
   if (!GetConsoleMode(input, &found)) return;
-  // Processed input off: Ctrl-C arrives as a key like any other.
-  const DWORD raw =
-      found & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-  if (SetConsoleMode(input, raw)) {
+  if (SetConsoleMode(input, KeyPromptMode(found))) {
     std::array<INPUT_RECORD, 16> records{};
     bool pressed = false;
     while (!pressed) {

@@ -1,17 +1,23 @@
-// The console of a POSIX process: standard input and output, the terminal's keyboard, the
-// signals of the run and the environment.
+// The console of the process on the host that the build chooses: standard input and output, the
+// keyboard of the terminal or console, the signals or control handler of the run, and the
+// environment. Each host folder gives the definitions (posix/posix_console.cpp,
+// windows/windows_console.cpp) over its own ConsoleOutput.
 #pragma once
 
 #include "platform/console.h"
-#include "platform/posix/console_output.h"
 
 namespace kavronel::platform {
 
-class PosixConsole final : public Console {
+class ConsoleOutput;
+
+// The system the host stands for: new enough for every check of the start.
+inline constexpr SystemVersion kHostVersion{5, 0};
+
+class HostConsole final : public Console {
  public:
-  explicit PosixConsole(ConsoleOutput& output) : output_(output) {}
-  PosixConsole(const PosixConsole&) = delete;
-  PosixConsole& operator=(const PosixConsole&) = delete;
+  explicit HostConsole(ConsoleOutput& output) : output_(output) {}
+  HostConsole(const HostConsole&) = delete;
+  HostConsole& operator=(const HostConsole&) = delete;
 
   bool InputIsConsole() override;
   bool OutputIsConsole() override;
