@@ -4,6 +4,7 @@
 
 #include "generator/export_conversion.h"
 #include "platform/host.h"
+#include "platform/shown.h"
 #include "runtime/frame.h"
 #include "runtime/memory_reserve.h"
 #include "runtime/message_catalogue.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using kavronel::platform::ShownWhole;
 using kavronel::platform::StandardStream;
 using kavronel::platform::WriteStandard;
 
@@ -36,22 +38,6 @@ bool Answers(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "--version";
 }
 
-// An argument as it may reach a terminal: every byte outside printable ASCII as \xNN, so that
-// none can send a control sequence.
-std::string Shown(std::string_view argument) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char character : argument) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += character;
-    } else {
-      shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-    }
-  }
-  return shown;
-}
-
 // The conversion takes no arguments: --help and --version answer and end, anything else is a
 // mistake. Nothing is opened before this, so neither touches a file.
 int AnswerArguments(int argc, char** argv) {
@@ -66,7 +52,7 @@ int AnswerArguments(int argc, char** argv) {
   }
   // The mistake is the first argument that could not stand where it is.
   const std::string_view unexpected = Answers(argument) ? std::string_view(argv[2]) : argument;
-  WriteStandard(StandardStream::kError, "kavronel: unexpected argument '" + Shown(unexpected) +
+  WriteStandard(StandardStream::kError, "kavronel: unexpected argument '" + ShownWhole(unexpected) +
                                             "' (it takes none); usage: " + std::string(kUsageLine) +
                                             "; try 'kavronel --help'\n");
   return kUsageError;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "exports/failure.h"
-#include "exports/shown.h"
 #include "platform/dos.h"
 #include "platform/dos_component.h"
 #include "platform/dos_path.h"
+#include "platform/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
 
@@ -14,6 +14,7 @@ namespace kavronel::exports {
 namespace {
 
 using platform::DosAnswer;
+using platform::ShownWhole;
 
 // The drives as the name rules see them when kavronel runs: drive C: current, every drive letter
 // a drive, every current directory the root.

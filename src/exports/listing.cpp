@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "exports/case_folded_names.h"
-#include "exports/shown.h"
 #include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
+#include "platform/shown.h"
 
 namespace kavronel::exports {
 namespace {
+
+using platform::Shown;
 
 constexpr std::size_t kLongestName = 255;  // Visual Basic's limit for a name
 constexpr std::size_t kNamesShown = 3;

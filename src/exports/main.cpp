@@ -9,13 +9,14 @@
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
-#include "exports/shown.h"
 #include "platform/path_files.h"
+#include "platform/shown.h"
 
 namespace {
 
 using namespace kavronel::exports;
 namespace platform = kavronel::platform;
+using platform::ShownWhole;
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
