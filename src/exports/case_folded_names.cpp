@@ -77,6 +77,11 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
                     [](char a, char b) { return Folded(a) == Folded(b); });
 }
 
+bool LessIgnoringCase(std::string_view left, std::string_view right) {
+  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                      [](char a, char b) { return Folded(a) < Folded(b); });
+}
+
 CaseFoldedNames::CaseFoldedNames(std::size_t names) {
   const std::size_t bits = std::bit_ceil(std::max(kFewestBits, kBitsPerName * names));
   bits_.reset(Zeroed<std::uint64_t>(bits / 64));

@@ -20,6 +20,8 @@ namespace kavronel::exports {
 
 // Whether two names are equal but for the case of their ASCII letters.
 bool EqualIgnoringCase(std::string_view left, std::string_view right);
+// Whether left sorts before right when the case of their ASCII letters is ignored.
+bool LessIgnoringCase(std::string_view left, std::string_view right);
 
 class CaseFoldedNames {
  public:

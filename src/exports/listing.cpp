@@ -49,15 +49,6 @@ class NameTally {
   std::string shown_;
 };
 
-bool LessIgnoringCase(std::string_view left, std::string_view right) {
-  auto lower = [](char character) {
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
-                                                : character;
-  };
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                      [&](char a, char b) { return lower(a) < lower(b); });
-}
-
 // A row's text, formatted in place at out; gives the end.
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
