@@ -4,6 +4,7 @@
 
 #include "generator/export_conversion.h"
 #include "platform/host.h"
+#include "platform/program_arguments.h"
 #include "platform/shown.h"
 #include "runtime/frame.h"
 #include "runtime/memory_reserve.h"
@@ -42,7 +43,8 @@ bool Answers(std::string_view argument) {
 // mistake. Nothing is opened before this, so neither touches a file.
 int AnswerArguments(int argc, char** argv) {
   const std::string_view argument = argv[1];
-  if (argc == 2 && (argument == "--help" || argument == "-h")) {
+  if (argc == 2 &&
+      (argument == "--help" || argument == "-h" || kavronel::platform::AsksHostHelp(argument))) {
     WriteStandard(StandardStream::kOutput, kUsage);
     return 0;
   }

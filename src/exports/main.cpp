@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "platform/path_files.h"
+#include "platform/program_arguments.h"
 #include "platform/shown.h"
 
 namespace {
@@ -73,21 +75,25 @@ int Print(std::string_view text) {
 }
 
 // Gives the arguments, or the usage error that ends the run (--help and --version aside).
-std::optional<std::string> Parse(int argc, char** argv, Arguments& arguments) {
+std::optional<std::string> Parse(const std::vector<std::string>& argv, Arguments& arguments) {
   static constexpr std::string_view kVersion = "kavronel-exports " KAVRONEL_VERSION "\n";
   std::optional<std::string> mistake;
   auto once = [&](const std::string& what) {
     if (!mistake) mistake = what;
   };
   bool options = true;
-  for (int i = 1; i < argc; ++i) {
+  if (argv.size() == 1 && platform::AsksHostHelp(argv[0])) {
+    arguments.shown = kHelp;
+    return mistake;
+  }
+  for (std::size_t i = 0; i < argv.size(); ++i) {
     const std::string argument = argv[i];
     // An option's value follows it, whatever it is, or for --as also "=" in the same argument.
     auto value = [&](std::optional<std::string>& target, std::string_view option) {
       std::optional<std::string> given;
       if (argument.size() > option.size()) {
         given = argument.substr(option.size() + 1);
-      } else if (i + 1 < argc) {
+      } else if (i + 1 < argv.size()) {
         given = argv[++i];
       } else {
         return once(std::string(option) + " needs a value");
@@ -135,6 +141,10 @@ const char* RefusalWords(platform::OutputRefusal refusal) {
       return "it is the DLL being read";
     case platform::OutputRefusal::kDirectory:
       return "it is a directory";
+    case platform::OutputRefusal::kNoDirectory:
+      return "its directory does not exist";
+    case platform::OutputRefusal::kNoReader:
+      return "it is a FIFO with no reader";
     default:
       return "it is read-only";
   }
@@ -185,13 +195,25 @@ void WriteToStandardOutput(const Listing& listing) {
   }
 }
 
+// The library path as a DOS name: --as, else the DLL's file name in upper case.
+std::string DosLibraryPath(const Arguments& arguments, const std::string& given) {
+  std::string refused;
+  const std::optional<std::string> name = platform::DosNameOf(given, refused);
+  if (!name) throw Failure("it holds " + ShownWhole(refused) + ", which no DOS name can hold");
+  return arguments.libraryPath ? *name : DefaultLibraryPath(*name);
+}
+
 int Run(const Arguments& arguments) {
   const std::string& library = *arguments.library;
-  const std::string path = arguments.libraryPath.value_or(DefaultLibraryPath(library));
+  // Only the file's name is a DOS name: its directories may be named in any script.
+  const std::string given =
+      arguments.libraryPath.value_or(library.substr(library.find_last_of("\\/") + 1));
+  std::string path;
   try {
+    path = DosLibraryPath(arguments, given);
     CheckLibraryPath(path);
   } catch (const Failure& fault) {
-    Say("cannot use " + ShownWhole(path) + " as the library path" +
+    Say("cannot use " + ShownWhole(path.empty() ? given : path) + " as the library path" +
         (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
         "; name the library with --as PATH, a DOS name with 8.3 components such as "
         "C:\\LIBS\\MATHX.DLL");
@@ -229,7 +251,8 @@ int Run(const Arguments& arguments) {
 int main(int argc, char** argv) {
   platform::IgnoreFileSizeSignal();
   Arguments arguments;
-  const std::optional<std::string> mistake = Parse(argc, argv, arguments);
+  const std::optional<std::string> mistake =
+      Parse(platform::ProgramArguments(argc, argv), arguments);
   if (arguments.shown) return Print(*arguments.shown);
   if (mistake) {
     Say(*mistake + "; " + std::string(kUsage) + "; see kavronel-exports --help");

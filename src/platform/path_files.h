@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos.h"
 
@@ -18,6 +19,34 @@ using HostError = std::uint32_t;
 
 // The host's own words for an error, as "No such file or directory".
 std::string HostErrorText(HostError error);
+
+// Closes an open file of the host's (a descriptor, or a HANDLE on Windows).
+HostError CloseHostFile(std::intptr_t handle);
+
+// An open file of the host's, closed when it goes.
+class HostFile {
+ public:
+  static constexpr std::intptr_t kNone = -1;  // as no descriptor and INVALID_HANDLE_VALUE
+
+  HostFile() = default;
+  explicit HostFile(std::intptr_t handle) : handle_(handle) {}
+  ~HostFile() {
+    if (open()) CloseHostFile(handle_);
+  }
+  HostFile(HostFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+  HostFile& operator=(HostFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+
+  bool open() const { return handle_ != kNone; }
+  std::intptr_t get() const { return handle_; }
+  // Closed now, telling whether the close itself failed (a late write error shows there).
+  HostError Close() { return CloseHostFile(std::exchange(handle_, kNone)); }
+
+ private:
+  std::intptr_t handle_ = kNone;
+};
 
 // kTerminal, a terminal or a console, is told from another device only where a caller asks.
 enum class FileKind { kRegular, kDirectory, kDevice, kTerminal, kPipe };
@@ -42,7 +71,7 @@ class InputFile {
   std::span<const std::uint8_t> bytes() const { return {data_, data_ == nullptr ? 0 : size_}; }
 
  private:
-  std::intptr_t handle_ = -1;
+  HostFile file_;
   void* mapping_ = nullptr;  // the mapping as the host knows it (a handle on Windows)
   const std::uint8_t* data_ = nullptr;
   FileKind kind_ = FileKind::kRegular;
@@ -50,8 +79,8 @@ class InputFile {
   FileIdentity identity_;
 };
 
-// Why a file cannot take the listing, before any host call fails.
-enum class OutputRefusal { kNone, kInput, kDirectory, kReadOnly };
+// Why a file cannot take the listing, told in plain words where the host's error would mislead.
+enum class OutputRefusal { kNone, kInput, kDirectory, kReadOnly, kNoDirectory, kNoReader };
 
 // Where a listing goes by name. Links are followed to the file they name. A file that is not a
 // regular one (a device, a console, a FIFO with a reader) is written straight; a regular file,
@@ -76,7 +105,7 @@ class OutputFile {
  private:
   void Discard();
 
-  std::intptr_t handle_ = -1;
+  HostFile file_;
   bool replacing_ = false;
   std::string target_;
   std::string temporary_;

@@ -288,10 +288,9 @@ TEST_F(ExportsFiles, OutputTargetsOfEveryKind) {
       {Path("dirlink.exp"), 1,
        kProgram + "cannot write " + Path("dirlink.exp") + ": it is a directory\n"},
       {readOnly, 1, kProgram + "cannot write " + readOnly + ": it is read-only\n"},
-      {lonely, 1, kProgram + "cannot write " + lonely + ": No such device or address\n"},
+      {lonely, 1, kProgram + "cannot write " + lonely + ": it is a FIFO with no reader\n"},
       {Path("none/x.exp"), 1,
-       kProgram + "cannot create a file beside " + Path("none/x.exp") +
-           ": No such file or directory\n"},
+       kProgram + "cannot write " + Path("none/x.exp") + ": its directory does not exist\n"},
       {kept, 0, ""},
       {Path("link.exp"), 0, ""},
       {Path("dangling.exp"), 0, ""},
@@ -488,8 +487,7 @@ TEST_F(ExportsFiles, OutsideBytesOnStandardErrorAreEscaped) {
       {{"--as", "MATHX.DLL", Path(odd)},
        kProgram + Path(shown) + ": cannot open: No such file or directory\n"},
       {{"--as", "MATHX.DLL", "-o", Path(odd + "/x"), dll_},
-       kProgram + "cannot create a file beside " + Path(shown + "/x") +
-           ": No such file or directory\n"},
+       kProgram + "cannot write " + Path(shown + "/x") + ": its directory does not exist\n"},
       {{"--as", "C:\\" + odd + ".DLL", dll_}, ""},
       {{"--as", "C:\\M\x7F\x9B,.DLL", dll_},
        kProgram +

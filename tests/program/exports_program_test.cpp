@@ -171,7 +171,7 @@ TEST_F(ExportsProgram, OutputFileIsWrittenWholeOrNotAtAll) {
   const ProgramRun failed = RunExports({"-o", missing.string(), dll});
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_EQ(Lines(failed.errors), 1u);
-  EXPECT_NE(failed.errors.find("No such file or directory"), std::string::npos) << failed.errors;
+  EXPECT_NE(failed.errors.find("its directory does not exist"), std::string::npos) << failed.errors;
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Temp.EXP", "mathx.dll"}));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/output_host.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/write_all.h"
 
@@ -81,6 +82,13 @@ char* Copied(const std::string& text) {
   return copy;
 }
 
+// The handlers' copy of the temporary file's name, once the file is renamed or removed.
+void ForgetTemporary() {
+  const EndingSignalsHeld held;
+  delete[] gTemporary;
+  gTemporary = nullptr;
+}
+
 HostError LastError() { return errno != 0 ? static_cast<HostError>(errno) : ENOSPC; }
 
 std::string DirectoryOf(const std::string& path) {
@@ -114,13 +122,12 @@ std::string HostErrorText(HostError error) { return std::strerror(static_cast<in
 
 InputFile::~InputFile() {
   if (mapping_ != nullptr) munmap(mapping_, size_);
-  if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
 HostError InputFile::Open(const std::string& path) {
   const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return LastError();
-  handle_ = descriptor;
+  file_ = HostFile(descriptor);
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return LastError();
   kind_ = KindOf(status);
@@ -142,100 +149,93 @@ HostError InputFile::Map(const std::string& shrinkLine) {
     for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
     sigaction(SIGBUS, &action, nullptr);
   }
-  void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, static_cast<int>(handle_), 0);
+  void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, static_cast<int>(file_.get()), 0);
   if (data == MAP_FAILED) return LastError();
   mapping_ = data;
   data_ = static_cast<const std::uint8_t*>(data);
   return 0;
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
-  handle_ = -1;
-  if (temporary_.empty()) return;
-  const EndingSignalsHeld held;
-  unlink(temporary_.c_str());
-  delete[] gTemporary;
-  gTemporary = nullptr;
-  temporary_.clear();
+HostError CloseHostFile(std::intptr_t handle) {
+  return close(static_cast<int>(handle)) != 0 ? LastError() : 0;
 }
 
-HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
-                           OutputRefusal& refusal) {
-  refusal = OutputRefusal::kNone;
-  target_ = path;
-  if (const HostError error = FollowLinks(target_)) return error;
-  mode_t mode = 0;
+HostError DescribeOutput(std::string& path, OutputTarget& target) {
+  if (const HostError error = FollowLinks(path)) return error;
   struct stat status {};
-  if (stat(target_.c_str(), &status) == 0) {
-    if (IdentityOf(status) == input)
-      refusal = OutputRefusal::kInput;
-    else if (S_ISDIR(status.st_mode))
-      refusal = OutputRefusal::kDirectory;
-    else if (IsReadOnly(status))
-      refusal = OutputRefusal::kReadOnly;
-    if (refusal != OutputRefusal::kNone) return 0;
-    if (!S_ISREG(status.st_mode)) {
-      // A FIFO without a reader is refused at once (ENXIO) rather than waited on.
-      const int descriptor = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (descriptor < 0) return LastError();
-      handle_ = descriptor;
-      return 0;
-    }
-    mode = status.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return LastError();
-  } else {
-    mode = umask(0);
-    umask(mode);
-    mode = 0666 & ~mode;
+  if (stat(path.c_str(), &status) == 0) {
+    target.presence = OutputTarget::Presence::kExists;
+    target.kind = KindOf(status);
+    target.identity = IdentityOf(status);
+    target.readOnly = IsReadOnly(status);
+    target.kept = status.st_mode & 07777;
+    return 0;
   }
+  if (errno != ENOENT) return LastError();
+  struct stat directory {};
+  const bool noDirectory = stat(DirectoryOf(path).c_str(), &directory) != 0 && errno == ENOENT;
+  target.presence =
+      noDirectory ? OutputTarget::Presence::kNoDirectory : OutputTarget::Presence::kAbsent;
+  const mode_t mask = umask(0);
+  umask(mask);
+  target.kept = 0666 & ~mask;
+  return 0;
+}
 
-  replacing_ = true;
-  std::string temporary = DirectoryOf(target_) + "/.kx" + "XXXXXX";
+HostError OpenStraight(const std::string& path, HostFile& file) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return LastError();
+  file = HostFile(descriptor);
+  return 0;
+}
+
+// A FIFO without a reader is refused at once (ENXIO) rather than waited on.
+bool MeansNoReader(HostError error) { return error == ENXIO; }
+
+HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
+                                std::string& temporary) {
+  std::string name = DirectoryOf(path) + "/.kx" + "XXXXXX";
   {
     const EndingSignalsHeld held;
     CatchEndingSignals();
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
     if (descriptor < 0) return LastError();
-    handle_ = descriptor;
-    temporary_ = temporary;
-    gTemporary = Copied(temporary);
+    file = HostFile(descriptor);
+    temporary = name;
+    gTemporary = Copied(name);
   }
-  if (fchmod(static_cast<int>(handle_), mode) != 0) return LastError();
+  if (fchmod(static_cast<int>(file.get()), static_cast<mode_t>(kept)) != 0) return LastError();
   return 0;
 }
 
-HostError OutputFile::Write(std::string_view bytes) {
+HostError WriteOut(const HostFile& file, std::string_view bytes) {
   errno = 0;
-  if (WriteAll(static_cast<int>(handle_), bytes.data(), bytes.size()) != bytes.size()) {
+  if (WriteAll(static_cast<int>(file.get()), bytes.data(), bytes.size()) != bytes.size()) {
     return LastError();
   }
   return 0;
 }
 
-HostError OutputFile::Finish() {
-  if (replacing_ && fsync(static_cast<int>(handle_)) != 0) return LastError();
-  const int descriptor = static_cast<int>(handle_);
-  handle_ = -1;
-  if (close(descriptor) != 0) return LastError();
-  if (!replacing_) return 0;
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) return LastError();
-  {
-    const EndingSignalsHeld held;
-    delete[] gTemporary;
-    gTemporary = nullptr;
-    temporary_.clear();
-  }
+HostError FlushToDisk(const HostFile& file) {
+  return fsync(static_cast<int>(file.get())) != 0 ? LastError() : 0;
+}
+
+HostError RenameOver(const std::string& temporary, const std::string& path) {
+  if (rename(temporary.c_str(), path.c_str()) != 0) return LastError();
+  ForgetTemporary();
   // The rename itself lasts once the directory reaches the disk too.
-  const int directory = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     fsync(directory);
     close(directory);
   }
   return 0;
+}
+
+void RemoveTemporary(const std::string& temporary) {
+  const EndingSignalsHeld held;
+  unlink(temporary.c_str());
+  ForgetTemporary();
 }
 
 HostError WriteStandardOutput(std::string_view bytes) {

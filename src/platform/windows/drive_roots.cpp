@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/dos_component.h"
+#include "platform/windows/full_path.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {
@@ -18,25 +19,6 @@ std::optional<std::wstring> DriveVariable(std::uint8_t drive) {
       WideEnvironment(std::wstring(L"KAVRONEL_DRIVE_") + DriveLetter(drive));
   if (value && value->empty()) return std::nullopt;
   return value;
-}
-
-std::optional<std::wstring> FullPath(const std::wstring& path) {
-  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return std::nullopt;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return std::nullopt;
-  full.resize(length);
-  return full;
-}
-
-// The "\\?\" form of a full path, so that no Windows name rule applies below it.
-std::wstring Verbatim(std::wstring full) {
-  if (full.rfind(L"\\\\?\\", 0) != 0) {
-    full = full.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
-  }
-  while (!full.empty() && full.back() == L'\\') full.pop_back();
-  return full;
 }
 
 bool IsDirectory(const std::wstring& root) {
@@ -56,6 +38,7 @@ std::optional<std::wstring> DriveRoot(std::uint8_t drive) {
   }
   if (!full) return std::nullopt;
   std::wstring root = Verbatim(*full);
+  while (!root.empty() && root.back() == L'\\') root.pop_back();
   if (!IsDirectory(root)) return std::nullopt;
   return root;
 }

@@ -2,23 +2,35 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "platform/output_host.h"
 #include "platform/windows/file_information.h"
+#include "platform/windows/full_path.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 namespace {
 
+constexpr int kLinksFollowed = 63;  // as Windows' own limit on a path's reparse points
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// What a replacement keeps of the old file's attributes (read-only is refused before).
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // The temporary file the console control handler removes, on a thread of its own; cleared by
-// its first byte, never freed, so that the handler can read it at any moment.
-char gTemporary[32768];
+// its first unit, never freed, so that the handler can read it at any moment.
+wchar_t gTemporary[32768];
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
-  if (gTemporary[0] != '\0') DeleteFileA(gTemporary);
+  if (gTemporary[0] != L'\0') DeleteFileW(gTemporary);
   return FALSE;  // the default handling then ends the run
 }
 
@@ -29,10 +41,89 @@ HostError LastError() {
   return error != 0 ? error : ERROR_HANDLE_DISK_FULL;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  if (separator == std::string::npos) return "";
-  return path.substr(0, separator + 1);
+// The wide path every call takes: the full path in its "\\?\" form, or a device's own.
+std::wstring WidePath(const std::string& path) {
+  const std::wstring wide = Utf8ToWide(path);
+  return CallPath(wide).value_or(wide);
+}
+
+// The directory part of a full path, with its closing '\'.
+std::wstring DirectoryOf(const std::wstring& path) {
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+HostFile Opened(HANDLE handle) {
+  return HostFile(handle == INVALID_HANDLE_VALUE ? HostFile::kNone
+                                                 : reinterpret_cast<std::intptr_t>(handle));
+}
+
+// Backup semantics open a directory too, so that it is told by its kind.
+HostFile OpenToLook(const std::wstring& path, DWORD flags) {
+  return Opened(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+// The path of the file an open handle reaches, once Windows has followed every link.
+std::optional<std::wstring> FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);
+  }
+}
+
+std::uint16_t Word(const std::vector<std::uint8_t>& data, std::size_t offset) {
+  return static_cast<std::uint16_t>(data[offset] | data[offset + 1] << 8);
+}
+
+// Where a symbolic link or junction points, as its reparse data gives it, for a link whose
+// target does not exist yet: none when path is no such link.
+std::optional<std::wstring> LinkTarget(const std::wstring& path) {
+  const HostFile link = OpenToLook(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!link.open()) return std::nullopt;
+  std::vector<std::uint8_t> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD size = 0;
+  if (!DeviceIoControl(Handle(link.get()), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                       static_cast<DWORD>(data.size()), &size, nullptr)) {
+    return std::nullopt;
+  }
+  // The tag, two lengths, then the substitute name's offset and length into the names, which
+  // follow a flags word for a symbolic link and nothing for a junction.
+  constexpr std::size_t kHeader = 8;
+  const DWORD tag = Word(data, 0) | DWORD{Word(data, 2)} << 16;
+  if (tag != IO_REPARSE_TAG_SYMLINK && tag != IO_REPARSE_TAG_MOUNT_POINT) return std::nullopt;
+  const bool symbolic = tag == IO_REPARSE_TAG_SYMLINK;
+  const std::size_t names = kHeader + 8 + (symbolic ? 4 : 0);
+  const std::size_t offset = names + Word(data, kHeader);
+  const std::size_t length = Word(data, kHeader + 2);
+  if (offset + length > size) return std::nullopt;
+  std::wstring target(length / sizeof(wchar_t), L'\0');
+  std::memcpy(target.data(), data.data() + offset, target.size() * sizeof(wchar_t));
+  constexpr DWORD kRelative = 1;  // SYMLINK_FLAG_RELATIVE
+  const bool relative = symbolic && (Word(data, kHeader + 8) & kRelative) != 0;
+  if (relative) return CallPath(DirectoryOf(path) + target);
+  // "\??\C:\..." is the NT form of "\\?\C:\...".
+  if (target.starts_with(L"\\??\\")) target[1] = L'\\';
+  return target;
+}
+
+// What an open handle tells of the file; its kind is known from any handle.
+void Describe(HANDLE handle, OutputTarget& target) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known =
+      GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information);
+  target.presence = OutputTarget::Presence::kExists;
+  target.kind = KindOf(handle, known ? &information : nullptr);
+  if (!known) return;
+  target.identity = IdentityOf(information);
+  target.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  target.kept = information.dwFileAttributes & kKeptAttributes;
 }
 
 }  // namespace
@@ -76,16 +167,16 @@ std::string HostErrorText(HostError error) {
 InputFile::~InputFile() {
   if (data_ != nullptr) UnmapViewOfFile(data_);
   if (mapping_ != nullptr) CloseHandle(mapping_);
-  if (handle_ != -1) CloseHandle(Handle(handle_));
 }
 
 HostError InputFile::Open(const std::string& path) {
   // Backup semantics open a directory too, so that it is told by its kind; a pipe is opened only
   // when an instance is free, never waited for.
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  file_ =
+      Opened(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file_.open()) return LastError();
+  const HANDLE handle = Handle(file_.get());
   BY_HANDLE_FILE_INFORMATION information{};
   const bool known =
       GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information);
@@ -100,97 +191,101 @@ HostError InputFile::Open(const std::string& path) {
 // A mapped file cannot be made shorter on Windows, so no shrink needs handling here.
 HostError InputFile::Map(const std::string&) {
   if (size_ == 0) return 0;
-  mapping_ = CreateFileMappingA(Handle(handle_), nullptr, PAGE_READONLY, 0, 0, nullptr);
+  mapping_ = CreateFileMappingW(Handle(file_.get()), nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping_ == nullptr) return LastError();
   data_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
   return data_ == nullptr ? LastError() : 0;
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (handle_ != -1) CloseHandle(Handle(handle_));
-  handle_ = -1;
-  if (temporary_.empty()) return;
-  gTemporary[0] = '\0';
-  DeleteFileA(temporary_.c_str());
-  temporary_.clear();
+HostError CloseHostFile(std::intptr_t handle) {
+  return CloseHandle(Handle(handle)) ? 0 : LastError();
 }
 
-HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
-                           OutputRefusal& refusal) {
-  refusal = OutputRefusal::kNone;
-  target_ = path;
-  const HANDLE probe = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known =
-        GetFileType(probe) == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &information);
-    const FileKind kind = KindOf(probe, known ? &information : nullptr);
-    CloseHandle(probe);
-    if (known && IdentityOf(information) == input)
-      refusal = OutputRefusal::kInput;
-    else if (kind == FileKind::kDirectory)
-      refusal = OutputRefusal::kDirectory;
-    else if (known && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-      refusal = OutputRefusal::kReadOnly;
-    if (refusal != OutputRefusal::kNone) return 0;
-    if (kind != FileKind::kRegular) {
-      const HANDLE handle =
-          CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
-      if (handle == INVALID_HANDLE_VALUE) return LastError();
-      handle_ = reinterpret_cast<std::intptr_t>(handle);
+HostError DescribeOutput(std::string& path, OutputTarget& target) {
+  std::wstring wide = WidePath(path);
+  for (int i = 0; i < kLinksFollowed; ++i) {
+    const HostFile look = OpenToLook(wide, 0);
+    if (look.open()) {
+      Describe(Handle(look.get()), target);
+      // The file itself, past every link; a device keeps the path it was opened by.
+      if (GetFileType(Handle(look.get())) == FILE_TYPE_DISK) {
+        if (std::optional<std::wstring> final = FinalPath(Handle(look.get()))) wide = *final;
+      }
+      path = WideToUtf8(wide);
       return 0;
     }
-  } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
-    return LastError();
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return error;
+    // Nothing there as Windows follows it: a link to a missing file names that file.
+    std::optional<std::wstring> link = LinkTarget(wide);
+    if (!link) {
+      target.presence = error == ERROR_PATH_NOT_FOUND ? OutputTarget::Presence::kNoDirectory
+                                                      : OutputTarget::Presence::kAbsent;
+      path = WideToUtf8(wide);
+      return 0;
+    }
+    wide = *link;
   }
+  return ERROR_CANT_RESOLVE_FILENAME;
+}
 
-  replacing_ = true;
+HostError OpenStraight(const std::string& path, HostFile& file) {
+  file =
+      Opened(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr));
+  return file.open() ? 0 : LastError();
+}
+
+// A named pipe whose every instance is taken has no reader to spare, and is not waited for.
+bool MeansNoReader(HostError error) { return error == ERROR_PIPE_BUSY; }
+
+HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
+                                std::string& temporary) {
   static bool handled = false;
   if (!handled) handled = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
-  const std::string directory = DirectoryOf(path);
+  const std::wstring directory = DirectoryOf(WidePath(path));
+  const DWORD attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   for (unsigned attempt = 0;; ++attempt) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
     const DWORD number = (GetCurrentProcessId() + attempt) & 0xFFFF;
-    std::string temporary = directory + "~kx";
-    for (int shift = 12; shift >= 0; shift -= 4) temporary += kDigits[(number >> shift) & 0xF];
-    temporary += ".tmp";
-    if (temporary.size() >= sizeof gTemporary) return ERROR_FILENAME_EXCED_RANGE;
-    std::copy(temporary.begin(), temporary.end(), gTemporary);
-    gTemporary[temporary.size()] = '\0';
+    std::wstring name = directory + L"~kx";
+    for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+    name += L".tmp";
+    if (name.size() >= std::size(gTemporary)) return ERROR_FILENAME_EXCED_RANGE;
+    std::copy(name.begin(), name.end(), gTemporary);
+    gTemporary[name.size()] = L'\0';
     // Shared for deletion, so that the control handler can remove it while it is open.
-    const HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<std::intptr_t>(handle);
-      temporary_ = temporary;
+    file = Opened(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              attributes, nullptr));
+    if (file.open()) {
+      temporary = WideToUtf8(name);
       return 0;
     }
-    gTemporary[0] = '\0';
+    gTemporary[0] = L'\0';
     if (GetLastError() != ERROR_FILE_EXISTS || attempt > 100) return LastError();
   }
 }
 
-HostError OutputFile::Write(std::string_view bytes) {
-  return WriteAll(Handle(handle_), bytes) == bytes.size() ? 0 : LastError();
+HostError WriteOut(const HostFile& file, std::string_view bytes) {
+  return WriteAll(Handle(file.get()), bytes) == bytes.size() ? 0 : LastError();
 }
 
-HostError OutputFile::Finish() {
-  if (replacing_ && !FlushFileBuffers(Handle(handle_))) return LastError();
-  const HANDLE handle = Handle(handle_);
-  handle_ = -1;
-  if (!CloseHandle(handle)) return LastError();
-  if (!replacing_) return 0;
-  if (!MoveFileExA(temporary_.c_str(), target_.c_str(),
+HostError FlushToDisk(const HostFile& file) {
+  return FlushFileBuffers(Handle(file.get())) ? 0 : LastError();
+}
+
+HostError RenameOver(const std::string& temporary, const std::string& path) {
+  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return LastError();
   }
-  gTemporary[0] = '\0';
-  temporary_.clear();
+  gTemporary[0] = L'\0';
   return 0;
+}
+
+void RemoveTemporary(const std::string& temporary) {
+  gTemporary[0] = L'\0';
+  DeleteFileW(WidePath(temporary).c_str());
 }
 
 HostError WriteStandardOutput(std::string_view bytes) {
