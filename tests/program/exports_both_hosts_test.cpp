@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shown.h"
 #include "support/fixture_dlls.h"
 #include "support/pe_image.h"
 #include "support/run_program.h"
@@ -52,6 +53,19 @@ std::string Corrupt(const TempDrive& scratch) {
   return scratch.PathOf("mathx.dll");
 }
 
+// The fixture DLL in folders named in four scripts, none of which an ANSI code page holds whole.
+std::string InUnicodeFolders(const TempDrive& scratch) {
+  const std::string fixture = FixtureDll("mathx64.dll");
+  if (fixture.empty()) return "";
+  const fs::path folder = scratch.PathOf(
+      "\u03a9-\u03b2\u03b9\u03b2\u03bb\u03b9\u03bf\u03b8\u03ae\u03ba\u03b7/"
+      "\u0411\u0438\u0431\u043b\u0438\u043e\u0442\u0435\u043a\u0438/"
+      "\u30e9\u30a4\u30d6\u30e9\u30ea/libs \U0001F600");
+  fs::create_directories(folder);
+  fs::copy_file(fixture, folder / "mathx.dll");
+  return (folder / "mathx.dll").string();
+}
+
 std::string Missing(const TempDrive& scratch) { return scratch.PathOf("none.dll"); }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -86,6 +100,7 @@ const Case kCases[] = {
     {"RefusedDevicePath", Fixture("mathx64.dll"), {"--as", "C:\\LIBS\\CON.DLL"}, 1},
     {"CorruptFile", Corrupt, {"--as", "MATHX.DLL"}, 1},
     {"MissingFile", Missing, {"--as", "MATHX.DLL"}, 1},
+    {"UnicodeFolders", InUnicodeFolders, {}, 0},
     {"UsageError", Corrupt, {"--bogus"}, 2},
 };
 
@@ -112,8 +127,11 @@ class ExportsBothHosts : public ::testing::TestWithParam<Case> {
     Outcome outcome{run.exitStatus, run.output, scratch_.Get("Temp.EXP"), run.errors};
     if (windows) {
       outcome.errors = Replaced(outcome.errors, "\r\n", "\n");
-      outcome.errors = Replaced(outcome.errors, spelt(dll), dll);
-      outcome.errors = Replaced(outcome.errors, spelt(file), file);
+      // Standard error shows each name's outside bytes escaped, on either host.
+      outcome.errors =
+          Replaced(outcome.errors, platform::ShownWhole(spelt(dll)), platform::ShownWhole(dll));
+      outcome.errors =
+          Replaced(outcome.errors, platform::ShownWhole(spelt(file)), platform::ShownWhole(file));
     }
     return outcome;
   }
