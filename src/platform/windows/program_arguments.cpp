@@ -1,9 +1,8 @@
 #include "platform/program_arguments.h"
 
 #include <windows.h>
-// shellapi.h needs windows.h first.
-#include <shellapi.h>
 
+#include "platform/windows/command_line.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {
@@ -11,12 +10,9 @@ namespace kavronel::platform {
 // argv is the C runtime's ANSI form, which best fit has already changed: the wide command line
 // is the one the user typed.
 std::vector<std::string> ProgramArguments(int, char**) {
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
   std::vector<std::string> taken;
-  if (arguments == nullptr) return taken;
-  for (int i = 1; i < count; ++i) taken.push_back(WideToUtf8(arguments[i]));
-  LocalFree(arguments);
+  for (std::size_t i = 1; i < arguments.size(); ++i) taken.push_back(WideToUtf8(arguments[i]));
   return taken;
 }
 
