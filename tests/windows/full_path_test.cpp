@@ -40,5 +40,11 @@ TEST(FullPath, EveryPathInTheFormItIsCalledBy) {
   }
   EXPECT_EQ(CallPath(L""), std::nullopt);
 }
+
+TEST(FullPath, ARelativeLinkTargetIsReadFromTheLinksDirectory) {
+  EXPECT_EQ(CallPathFrom(L"\\\\?\\C:\\Temp\\links\\", L"..\\x.exp"), L"\\\\?\\C:\\Temp\\x.exp");
+  EXPECT_EQ(CallPathFrom(L"\\\\?\\UNC\\server\\share\\a\\", L".\\b\\..\\x.exp"),
+            L"\\\\?\\UNC\\server\\share\\a\\x.exp");
+}
 }  // namespace
 }  // namespace kavronel::platform

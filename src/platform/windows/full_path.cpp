@@ -28,4 +28,16 @@ std::optional<std::wstring> CallPath(const std::wstring& path) {
   return Verbatim(std::move(*full));
 }
 
+std::optional<std::wstring> CallPathFrom(const std::wstring& directory,
+                                         const std::wstring& relative) {
+  // Below "\\?\" Windows takes a path as it is, so the join is resolved in the plain form.
+  std::wstring plain = directory;
+  if (plain.starts_with(L"\\\\?\\UNC\\")) {
+    plain = L"\\\\" + plain.substr(8);
+  } else if (plain.starts_with(L"\\\\?\\")) {
+    plain = plain.substr(4);
+  }
+  return CallPath(plain + relative);
+}
+
 }  // namespace kavronel::platform

@@ -20,4 +20,9 @@ std::wstring Verbatim(std::wstring full);
 // is.
 std::optional<std::wstring> CallPath(const std::wstring& path);
 
+// A relative path read from a directory that CallPath made, as a link's target is read from the
+// link's directory: ".." and "." taken out there too.
+std::optional<std::wstring> CallPathFrom(const std::wstring& directory,
+                                         const std::wstring& relative);
+
 }  // namespace kavronel::platform

@@ -107,7 +107,7 @@ std::optional<std::wstring> LinkTarget(const std::wstring& path) {
   std::memcpy(target.data(), data.data() + offset, target.size() * sizeof(wchar_t));
   constexpr DWORD kRelative = 1;  // SYMLINK_FLAG_RELATIVE
   const bool relative = symbolic && (Word(data, kHeader + 8) & kRelative) != 0;
-  if (relative) return CallPath(DirectoryOf(path) + target);
+  if (relative) return CallPathFrom(DirectoryOf(path), target);
   // "\??\C:\..." is the NT form of "\\?\C:\...".
   if (target.starts_with(L"\\??\\")) target[1] = L'\\';
   return target;
