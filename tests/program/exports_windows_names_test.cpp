@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/fixture_dlls.h"
+#include "support/pty_run.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
 #include "support/temp_drive.h"
@@ -18,6 +21,7 @@ namespace kavronel::support {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A program of the Windows build run under Wine; Wine hands the arguments to it as UTF-16.
 ProgramRun RunExe(const std::string& program, std::vector<std::string> arguments) {
@@ -196,6 +200,26 @@ TEST_F(ExportsOnWindows, DosNamesInTheOemCodePage) {
     EXPECT_NE(refused.errors.find("it holds \\xD0\\x96, which no DOS name can hold"),
               std::string::npos)
         << refused.errors;
+  }
+}
+
+// -o CON writes to the console, here a pseudo-terminal Wine makes a console of, and -o NUL to
+// the null device: both written straight, no file left.
+TEST_F(ExportsOnWindows, DevicesByTheirWindowsNames) {
+  PutDll("mathx.dll");
+  for (const std::string device : {"CON", "CONOUT$", "NUL"}) {
+    SCOPED_TRACE(device);
+    RunOptions options;
+    options.command = *WineCommand("kavronel-exports.exe");
+    options.arguments = {"-o", device, "--as", "X.DLL",
+                         WindowsPathOf(scratch_.PathOf("mathx.dll"))};
+    PtyRun run(options, true);
+    const RunResult ended = run.Finish(30s);
+    EXPECT_EQ(ended.exitStatus, 0);
+    // The listing is longer than the screen: what reached the console is the transcript.
+    const bool listed = run.Transcript().find("Exports from X.DLL") != std::string::npos;
+    EXPECT_EQ(listed, device != "NUL") << run.Transcript();
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.Root()), fs::directory_iterator()), 1);
   }
 }
 
