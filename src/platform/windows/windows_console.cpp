@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <string>
 
@@ -88,27 +87,7 @@ void HostConsole::DiscardPendingInput() { FlushConsoleInputBuffer(GetStdHandle(S
 
 void HostConsole::ReadKey() {
   output_.Flush();  // everything shows before the wait
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD found = 0;
-  if (!GetConsoleMode(input, &found)) return;
-  if (SetConsoleMode(input, KeyPromptMode(found))) {
-    std::array<INPUT_RECORD, 16> records{};
-    bool pressed = false;
-    while (!pressed) {
-      DWORD count = 0;
-      if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count) ||
-          count == 0) {
-        break;
-      }
-      for (DWORD at = 0; at < count && !pressed; ++at) {
-        const INPUT_RECORD& record = records[at];
-        pressed =
-            record.EventType == KEY_EVENT && IsPromptKey(record.Event.KeyEvent.bKeyDown != FALSE,
-                                                         record.Event.KeyEvent.wVirtualKeyCode);
-      }
-    }
-  }
-  SetConsoleMode(input, found);
+  ReadPromptKey(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 }  // namespace kavronel::platform
