@@ -4,7 +4,8 @@
 #     cmake -DINPUT=FILE -DOUTPUT=FILE [-DGROFF=PROGRAM] -P cmake/windows_text.cmake
 if(GROFF)
   # Plain ASCII: no escape sequences, no overstruck bold or underline, which Notepad would show.
-  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou "${INPUT}"
+  # The register W makes the pages give Windows commands and say what holds on Windows.
+  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou -rW1 "${INPUT}"
     OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "groff could not render ${INPUT}: ${warnings}")
