@@ -10,7 +10,7 @@ namespace kavronel::platform {
 // lock key.
 bool IsPromptKey(bool keyDown, unsigned short virtualKey);
 // The console input mode of the key prompt, from the mode found: no line editing, no echo, and
-// processed input off so that Ctrl-C and Ctrl-Break arrive as keys.
+// processed input off so that Ctrl-C arrives as a key.
 unsigned long KeyPromptMode(unsigned long found);
 
 // The wait for the one key. Ctrl-C and Ctrl-Break end it as a key would, also where they come
