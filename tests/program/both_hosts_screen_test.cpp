@@ -29,6 +29,7 @@ struct ScreenCase {
   const char* name;
   std::optional<std::string> listing;  // none: no listing, so the run fails
   bool inputFromDevNull;               // no key prompt
+  const char* key = "x";               // typed at the key prompt
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
@@ -58,6 +59,8 @@ const ScreenCase kScreenCases[] = {
      false},
     {"FailureWithoutPrompt", std::nullopt, true},
     {"FailureAfterTheKey", std::nullopt, false},
+    // Wine's console turns Ctrl-C into the interrupt event, which must end the wait all the same.
+    {"FailureAfterCtrlC", std::nullopt, false, "\x03"},
 };
 
 class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
@@ -97,7 +100,7 @@ class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
       EXPECT_TRUE(prompted);
       EXPECT_TRUE(run.StillRunningAfter(300ms));
       screen.promptRows = RowsOf(run.Screen());
-      run.Type("x");
+      run.Type(c.key);
     }
     const RunResult result = run.Finish(20s);
     screen.exitStatus = result.exitStatus;

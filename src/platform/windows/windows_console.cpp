@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <string>
 
@@ -86,57 +85,9 @@ void HostConsole::Pause() {
 
 void HostConsole::DiscardPendingInput() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
-bool IsPromptKey(bool keyDown, unsigned short virtualKey) {
-  if (!keyDown) return false;
-  switch (virtualKey) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-    case VK_LMENU:
-    case VK_RMENU:
-    case VK_LWIN:
-    case VK_RWIN:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-      return false;
-    default:
-      return true;
-  }
-}
-
-unsigned long KeyPromptMode(unsigned long found) {
-  return found & ~static_cast<unsigned long>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                                             ENABLE_ECHO_INPUT);
-}
-
 void HostConsole::ReadKey() {
   output_.Flush();  // everything shows before the wait
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD found = 0;
-  if (!GetConsoleMode(input, &found)) return;
-  if (SetConsoleMode(input, KeyPromptMode(found))) {
-    std::array<INPUT_RECORD, 16> records{};
-    bool pressed = false;
-    while (!pressed) {
-      DWORD count = 0;
-      if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count) ||
-          count == 0) {
-        break;
-      }
-      for (DWORD at = 0; at < count && !pressed; ++at) {
-        const INPUT_RECORD& record = records[at];
-        pressed =
-            record.EventType == KEY_EVENT && IsPromptKey(record.Event.KeyEvent.bKeyDown != FALSE,
-                                                         record.Event.KeyEvent.wVirtualKeyCode);
-      }
-    }
-  }
-  SetConsoleMode(input, found);
+  ReadPromptKey(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 }  // namespace kavronel::platform
