@@ -185,19 +185,21 @@ void WriteToStandardOutput(const Listing& listing) {
   }
 }
 
+// The library path refused: why, and the name to give instead, which Visual Basic then loads.
+std::string PathRefusal(const Arguments& arguments, const std::string& path, const Failure& fault) {
+  const std::string ready = ReadyLibraryPath(*arguments.library);
+  return "cannot use " + ShownWhole(path) + " as the library path" +
+         (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
+         "; try --as " + ShownWhole(ready) +
+         " (or any DOS name with 8.3 components): Visual Basic will load the DLL by that name, "
+         "so copy or rename the DLL to it";
+}
+
+// The file is checked whole before the library path, and both before the output is opened, so
+// that each failure names the first thing at fault.
 int Run(const Arguments& arguments) {
   const std::string& library = *arguments.library;
   const std::string path = arguments.libraryPath.value_or(DefaultLibraryPath(library));
-  try {
-    CheckLibraryPath(path);
-  } catch (const Failure& fault) {
-    Say("cannot use " + ShownWhole(path) + " as the library path" +
-        (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
-        "; name the library with --as PATH, a DOS name with 8.3 components such as "
-        "C:\\LIBS\\MATHX.DLL");
-    return kFailed;
-  }
-
   platform::InputFile input;
   std::optional<Listing> listing;
   try {
@@ -207,9 +209,13 @@ int Run(const Arguments& arguments) {
     Say(ShownWhole(library) + ": " + fault.what());
     return kFailed;
   }
+  try {
+    CheckLibraryPath(path);
+  } catch (const Failure& fault) {
+    Say(PathRefusal(arguments, path, fault));
+    return kFailed;
+  }
 
-  const std::string target = arguments.output ? "cannot write " + ShownWhole(*arguments.output)
-                                              : "cannot write standard output";
   try {
     if (arguments.output) {
       WriteToFile(*listing, *arguments.output, input.identity());

@@ -220,8 +220,10 @@ TEST(LibraryPath, DefaultIsTheFileNameRaised) {
 }
 
 TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
-  for (const char* good : {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
-                           "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL"}) {
+  // A long part without a dot is cut, as kavronel cuts it.
+  for (const char* good :
+       {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
+        "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL", "C:\\LONGDIRECTORY\\LIBSSP-0.DLL"}) {
     EXPECT_EQ(LibraryPathFault(good), std::nullopt) << good;
   }
   const std::pair<const char*, const char*> bad[] = {
@@ -235,10 +237,20 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
       {"MATHX", "no extension of exactly three"},
       {"MATHX.DL", "no extension of exactly three"},
       {"C:\\LIB.X\\MATHX", "no extension of exactly three"},
-      {"D3DCOMPILER_42.DLL", "module path D3DCOMPILER_42.BAS is no valid DOS file name"},
-      {"C:\\LIBS\\MA+TH.DLL", "is no valid DOS file name"},
-      {"C:\\..\\MATHX.DLL", "is no valid DOS file name"},
-      {"MATHX.DLL\\*.DLL", "is no valid DOS file name"},
+      // What the DOS name rules refuse, in their words, every rule broken once.
+      {"D3DCOMPILER_42.DLL", "it has more than eight characters before a dot"},
+      {"LIBSTDC++-6.DLL",
+       "it has more than eight characters before a dot and holds '+', a character no DOS name "
+       "can hold"},
+      {"C:\\A[1]\\X|Y.DLL", "it holds '[', ']', '|', characters no DOS name can hold"},
+      {"C:\\A.B.C\\MATHX.DLL", "it has a second dot in one part"},
+      {"C:\\.LIBS\\MATHX.DLL", "it has a part that begins with a dot"},
+      {"C:\\..\\MATHX.DLL", "it goes above the root with .."},
+      {"MATHX.DLL\\*.DLL", "it has a wildcard (* or ?) in its file name"},
+      {"C:\\.A\\..\\..\\B;.C.D\\E?.DLL",
+       "it has a part that begins with a dot, goes above the root with .., has a second dot in "
+       "one part, has a wildcard (* or ?) in its file name and holds ';', a character no DOS "
+       "name can hold"},
       {"NUL.DLL", "names a device"},
       {"C:\\LIBS\\con.dll", "names a device"},
       {"KYBD:X.DLL", "names a device"},
@@ -254,7 +266,34 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
   // The full name may be 129 characters at most.
   std::string deep = "C:";
   while (deep.size() < 130) deep += "\\ABCDEFGH";
-  EXPECT_NE(LibraryPathFault(deep + "\\X.DLL"), std::nullopt);
+  EXPECT_EQ(LibraryPathFault(deep + "\\X.DLL"),
+            "it is longer than a full DOS name can be (129 characters)");
+}
+
+TEST(LibraryPath, ReadyNameIsEightThreeAndAVisualBasicModuleName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll", "LIBGCC_S.DLL"},
+      {"libstdc++-6.dll", "LIBSTDC6.DLL"},
+      {"libcrypto-3-x64.dll", "LIBCRYPT.DLL"},
+      {"python311.dll", "PYTHON31.DLL"},
+      {"C:\\Py\\_ctypes.pyd", "LIBRARY.DLL"},  // a leading underscore
+      {"Lib.Ocx", "LIB.OCX"},
+      {"a-b.c-d", "AB.DLL"},
+      {"mathx.dl", "MATHX.DLL"},
+      {"nodot", "NODOT.DLL"},
+      {"\xE9t\xE9.dll", "T.DLL"},
+      {"+++.dll", "LIBRARY.DLL"},
+      {"7zip-x64.dll", "LIBRARY.DLL"},
+      {"print.dll", "LIBRARY.DLL"},  // a reserved word
+      {"con.dll", "LIBRARY.DLL"},
+      {"aux-1.dll", "AUX1.DLL"},
+      {"lpt-1.dll", "LIBRARY.DLL"},
+      {"Com9.dll", "LIBRARY.DLL"},
+  };
+  for (const auto& [file, ready] : cases) {
+    EXPECT_EQ(exports::ReadyLibraryPath(file), ready) << file;
+    EXPECT_EQ(LibraryPathFault(ready), std::nullopt) << ready;
+  }
 }
 
 TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
