@@ -245,6 +245,35 @@ TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"mathx_broken.dll", "old.exp", "passwd"}));
 }
 
+// A PE image without the DLL flag is named a program in the notes; its exports, if it has any,
+// are listed as a DLL's.
+TEST_F(ExportsProgram, AProgramIsNamedSoAndItsExportsListed) {
+  const std::string dll = PutDll("mathx.dll");
+  PeImage image = MakePeImage(SmallExports());
+  image.Put16(PeLayout::kFileHeader + exports::pe::kCharacteristicsField, 0x0022);
+  const std::string program = PutDll("tool.exe", image);
+  const ProgramRun run = RunExports({"--as", "MATHX.DLL", program});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, RunExports({"--as", "MATHX.DLL", dll}).output);
+  const std::string prefix = "kavronel-exports: " + program + ": ";
+  EXPECT_EQ(run.errors, prefix +
+                            "a program, not a DLL (its file header's DLL flag is clear): its "
+                            "exports are listed as a DLL's would be\n" +
+                            prefix + "1 export by ordinal only left out (no name to declare)\n" +
+                            prefix +
+                            "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA "
+                            "needs PtrSafe declarations\n");
+
+  const std::string notepad = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/notepad.exe";
+  if (!fs::exists(notepad)) GTEST_SKIP() << "Wine's notepad.exe not installed";
+  const ProgramRun wine = RunExports({notepad});
+  EXPECT_EQ(wine.exitStatus, 0);
+  EXPECT_EQ(wine.output,
+            "Export table\r\nExports from NOTEPAD.EXE\r\nordinal hint name\r\n\r\n\r\n");
+  EXPECT_NE(wine.errors.find(": a program, not a DLL"), std::string::npos) << wine.errors;
+  EXPECT_NE(wine.errors.find(": the program has no export directory"), std::string::npos);
+}
+
 TEST_F(ExportsProgram, OutputFileIsWrittenWholeOrNotAtAll) {
   const std::string dll = PutDll("mathx.dll");
   const std::string expected = RunExports({dll}).output;

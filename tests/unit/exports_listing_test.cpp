@@ -9,6 +9,7 @@
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "exports/vb_identifier.h"
+#include "support/pe_image.h"
 
 namespace kavronel::support {
 namespace {
@@ -210,6 +211,66 @@ TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   none.ordinalOnly = 1;
   EXPECT_EQ(Listing(none, "X.DLL", false).notes.front(),
             "the DLL exports no names: the listing has no exports");
+}
+
+// A name whose address is 0 has no procedure behind it: left out, read from a DLL's bytes or
+// from a table, as an ordinal-only export is.
+TEST(ExportListing, LeavesOutNamesWhoseAddressIsZero) {
+  PeExports exports;
+  exports.pe32Plus = false;
+  exports.functions = {{0x2000, std::nullopt}, {0, std::nullopt}, {0x2020, std::nullopt}};
+  exports.names = {{"Kept", 0}, {"Gap", 1}, {"AlsoGap", 1}, {"Other", 2}};
+  const PeImage image = MakePeImage(exports);
+  const Listing direct(image.bytes, "C:\\LIBS\\MATHX.DLL", false);
+  const Listing table(exports::ReadExportTable(image.bytes), "C:\\LIBS\\MATHX.DLL", false);
+  for (const Listing* listing : {&direct, &table}) {
+    EXPECT_EQ(listing->Bytes(), kHead + "1 0 Kept (2000)\r\n3 3 Other (2020)\r\n\r\n");
+    EXPECT_EQ(listing->notes,
+              std::vector<std::string>{"2 names whose export address is 0 left out (no "
+                                       "procedure to call): Gap, AlsoGap"});
+  }
+}
+
+// When every name is left out, for whatever reason, the notes say that nothing is left; a
+// program is named so, its exports listed as a DLL's.
+TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
+  struct Case {
+    std::vector<NamedExport> named;
+    bool vbNamesOnly;
+    bool leftOver;
+  };
+  const Case cases[] = {
+      {{Named("_x"), Named("Open")}, true, false},
+      {{Named("_x"), Named("Open")}, false, true},
+      {{Named("Beep"), Named("beep")}, true, true},
+      {{Named(""), Named("a b"), Named("Gap", 1, 0)}, false, false},
+  };
+  for (const Case& c : cases) {
+    const Listing listing(TableOf(c.named), "X.DLL", c.vbNamesOnly);
+    EXPECT_EQ(NoteWith(listing, "no name is left").empty(), c.leftOver) << c.named[0].name;
+    if (!c.leftOver) {
+      EXPECT_EQ(listing.Bytes(),
+                "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+      EXPECT_EQ(listing.notes.back(), "no name is left to declare: the listing has no exports");
+    }
+  }
+
+  ExportTable program = TableOf({Named("Run")}, ImageKind::kPe32Plus);
+  program.dll = false;
+  const Listing listing(program, "X.EXE", false);
+  EXPECT_EQ(listing.Bytes(),
+            "Export table\r\nExports from X.EXE\r\nordinal hint name\r\n\r\n1 0 Run (A0)\r\n\r\n");
+  EXPECT_EQ(
+      listing.notes,
+      (std::vector<std::string>{
+          "a program, not a DLL (its file header's DLL flag is clear): its exports are "
+          "listed as a DLL's would be",
+          "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
+          "declarations"}));
+  ExportTable none;
+  none.dll = false;
+  EXPECT_EQ(Listing(none, "X.EXE", false).notes.back(),
+            "the program has no export directory: the listing has no exports");
 }
 
 TEST(LibraryPath, DefaultIsTheFileNameRaised) {
