@@ -29,25 +29,30 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kHelp =
     "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"
-    "Writes the export listing of a PE DLL (32-bit or 64-bit) in the form kavronel converts:\n"
+    "Writes the export listing of a PE DLL (32-bit or 64-bit) in the form that\n"
+    "kavronel converts:\n"
     "  kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"
     "\n"
-    "  --as PATH    the library path the module quotes and takes its path and name from\n"
-    "               (default: the DLL's file name in upper case, such as MATHX.DLL);\n"
-    "               a DOS name with 8.3 components such as C:\\LIBS\\MATHX.DLL\n"
+    "  --as PATH    the library path the module quotes and takes its path and name\n"
+    "               from (default: the DLL's file name in upper case, such as\n"
+    "               MATHX.DLL); a DOS name with 8.3 components such as\n"
+    "               C:\\LIBS\\MATHX.DLL\n"
     "  --vb-names   leave out names that are no Visual Basic identifiers (reserved\n"
     "               words in any case included) and names that differ only in case\n"
     "               from one before them, so that Visual Basic compiles the module\n"
-    "  -o FILE      write the listing to FILE, whole or not at all: a link is followed;\n"
-    "               a regular FILE is replaced through a temporary file beside it,\n"
-    "               keeping its permissions; a device or a FIFO with a reader is\n"
-    "               written straight; never the DLL, a directory or a read-only file\n"
+    "  -o FILE      write the listing to FILE, whole or not at all: a link is\n"
+    "               followed; a regular FILE is replaced through a temporary file\n"
+    "               beside it, keeping its permissions; a device or a FIFO with a\n"
+    "               reader is written straight; never the DLL, a directory or a\n"
+    "               read-only file\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "  --           end the options: what follows is LIBRARY.DLL\n"
     "\n"
-    "Standard error tells what the listing leaves out and what needs care in Visual Basic.\n"
-    "Exit status: 0 written, 1 a bad DLL or library path or a failed write, 2 a usage error.\n"
+    "Standard error tells what the listing leaves out and what needs care in\n"
+    "Visual Basic.\n"
+    "Exit status: 0 written, 1 a bad DLL or library path or a failed write,\n"
+    "2 a usage error.\n"
     "The whole manual: " KAVRONEL_MANUAL ".\n";
 
 struct Arguments {
@@ -109,6 +114,7 @@ std::optional<std::string> Parse(int argc, char** argv, Arguments& arguments) {
     } else if (argument == "-o") {
       value(arguments.output, "-o");
     } else if (argument == "--vb-names") {
+      if (arguments.vbNamesOnly) once("--vb-names given twice");
       arguments.vbNamesOnly = true;
     } else {
       once("unknown option " + ShownWhole(argument));

@@ -459,6 +459,10 @@ TEST_F(ExportsFiles, ArgumentsOptionsAndTheirValues) {
        2,
        "",
        kProgram + "--as given twice: B.DLL" + kUsage},
+      {{"--vb-names", "mathx.dll", "--vb-names"},
+       2,
+       "",
+       kProgram + "--vb-names given twice" + kUsage},
   };
   for (const Row& row : rows) {
     const Ended run = RunExports({row.arguments, directory_.string()});
