@@ -139,73 +139,67 @@ std::optional<std::string> ModuleThroughKavronel(std::vector<std::string> argume
 
 // Real DLLs whose names no DOS name can hold: the line says why and gives a name that works,
 // with which the listing goes through kavronel into a module of that name. libssp-0.dll has a
-// name kavronel can use as it is.
+// name kavronel can use as it is. mingw-w64's runtime DLLs are tried in both its folders.
 TEST_F(ExportsProgram, ADllNameNoDosNameCanHoldGetsAReadyName) {
-  const std::string mingw64 = "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/";
-  const std::string mingw32 = "/usr/lib/gcc/i686-w64-mingw32/12-posix/";
   const std::string kLong = "has more than eight characters before a dot";
+  const std::string kPlus = "holds '+', a character no DOS name can hold";
   struct Case {
-    std::string dll;  // a real one, or a name for a small DLL the test makes
+    std::string dll;  // a runtime DLL's name, or with a '*' a name for a DLL the test makes
     std::string why;  // empty: taken as it is
     std::string ready;
   };
   const Case cases[] = {
-      {mingw64 + "libatomic-1.dll", kLong, "LIBATOMI.DLL"},
-      {mingw64 + "libgcc_s_seh-1.dll", kLong, "LIBGCC_S.DLL"},
-      {mingw64 + "libgfortran-5.dll", kLong, "LIBGFORT.DLL"},
-      {mingw64 + "libgomp-1.dll", kLong, "LIBGOMP1.DLL"},
-      {mingw64 + "libobjc-4.dll", kLong, "LIBOBJC4.DLL"},
-      {mingw64 + "libquadmath-0.dll", kLong, "LIBQUADM.DLL"},
-      {mingw64 + "libssp-0.dll", "", "LIBSSP-0.DLL"},
-      {mingw64 + "libstdc++-6.dll", kLong + " and holds '+', a character no DOS name can hold",
-       "LIBSTDC6.DLL"},
-      {mingw32 + "libatomic-1.dll", kLong, "LIBATOMI.DLL"},
-      {mingw32 + "libgcc_s_dw2-1.dll", kLong, "LIBGCC_S.DLL"},
-      {mingw32 + "libgfortran-5.dll", kLong, "LIBGFORT.DLL"},
-      {mingw32 + "libgomp-1.dll", kLong, "LIBGOMP1.DLL"},
-      {mingw32 + "libobjc-4.dll", kLong, "LIBOBJC4.DLL"},
-      {mingw32 + "libquadmath-0.dll", kLong, "LIBQUADM.DLL"},
-      {mingw32 + "libssp-0.dll", "", "LIBSSP-0.DLL"},
-      {mingw32 + "libstdc++-6.dll", kLong + " and holds '+', a character no DOS name can hold",
-       "LIBSTDC6.DLL"},
-      {"libcrypto-3-x64.dll", kLong, "LIBCRYPT.DLL"},
-      {"python311.dll", kLong, "PYTHON31.DLL"},
-      {"_ctypes_test.pyd", kLong, "LIBRARY.DLL"},
-      {"a+b.ocx", "holds '+', a character no DOS name can hold", "AB.OCX"},
+      {"libatomic-1.dll", kLong, "LIBATOMI.DLL"},
+      {"libgcc_s_seh-1.dll", kLong, "LIBGCC_S.DLL"},
+      {"libgcc_s_dw2-1.dll", kLong, "LIBGCC_S.DLL"},
+      {"libgfortran-5.dll", kLong, "LIBGFORT.DLL"},
+      {"libgomp-1.dll", kLong, "LIBGOMP1.DLL"},
+      {"libobjc-4.dll", kLong, "LIBOBJC4.DLL"},
+      {"libquadmath-0.dll", kLong, "LIBQUADM.DLL"},
+      {"libssp-0.dll", "", "LIBSSP-0.DLL"},
+      {"libstdc++-6.dll", kLong + " and " + kPlus, "LIBSTDC6.DLL"},
+      {"*libcrypto-3-x64.dll", kLong, "LIBCRYPT.DLL"},
+      {"*python311.dll", kLong, "PYTHON31.DLL"},
+      {"*_ctypes_test.pyd", kLong, "LIBRARY.DLL"},
+      {"*a+b.ocx", kPlus, "AB.OCX"},
   };
   std::size_t real = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dll);
-    std::string dll = c.dll;
-    if (!dll.starts_with("/")) {
-      dll = PutDll(c.dll);
-    } else if (!fs::exists(dll)) {
-      continue;
+    std::vector<std::string> dlls;
+    if (c.dll.starts_with("*")) {
+      dlls.push_back(PutDll(c.dll.substr(1)));
     } else {
-      ++real;
+      for (const std::string folder : {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix/",
+                                       "/usr/lib/gcc/i686-w64-mingw32/12-posix/"}) {
+        if (fs::exists(folder + c.dll)) dlls.push_back(folder + c.dll);
+      }
+      real += dlls.size();
     }
-    const std::string name = fs::path(dll).filename().string();
-    const ProgramRun run = RunExports({dll});
-    if (c.why.empty()) {
-      EXPECT_EQ(run.exitStatus, 0) << run.errors;
-    } else {
-      EXPECT_EQ(run.exitStatus, 1);
-      EXPECT_EQ(run.output, "");
-      std::string upper = name;
-      std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-      EXPECT_EQ(run.errors, "kavronel-exports: cannot use " + upper +
-                                " as the library path (the DLL's file name): it " + c.why +
-                                "; try --as " + c.ready +
-                                " (or any DOS name with 8.3 components): Visual Basic will load "
-                                "the DLL by that name, so copy or rename the DLL to it\n");
+    for (const std::string& dll : dlls) {
+      SCOPED_TRACE(dll);
+      const std::string name = fs::path(dll).filename().string();
+      const ProgramRun run = RunExports({dll});
+      if (c.why.empty()) {
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+      } else {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.output, "");
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_EQ(run.errors, "kavronel-exports: cannot use " + upper +
+                                  " as the library path (the DLL's file name): it " + c.why +
+                                  "; try --as " + c.ready +
+                                  " (or any DOS name with 8.3 components): Visual Basic will load "
+                                  "the DLL by that name, so copy or rename the DLL to it\n");
+      }
+      const std::string base = c.ready.substr(0, c.ready.size() - 4);
+      const std::optional<std::string> module =
+          ModuleThroughKavronel({"--as", c.ready, dll}, base + ".BAS");
+      ASSERT_TRUE(module);
+      EXPECT_TRUE(module->starts_with("Attribute VB_Name = \"" + base + "\"\r\n")) << *module;
+      EXPECT_NE(module->find("Declare Sub "), std::string::npos);
+      EXPECT_NE(module->find(" Lib \"" + c.ready + "\" (ByVal X)\r\n"), std::string::npos);
     }
-    const std::string base = c.ready.substr(0, c.ready.size() - 4);
-    const std::optional<std::string> module =
-        ModuleThroughKavronel({"--as", c.ready, dll}, base + ".BAS");
-    ASSERT_TRUE(module);
-    EXPECT_TRUE(module->starts_with("Attribute VB_Name = \"" + base + "\"\r\n")) << *module;
-    EXPECT_NE(module->find("Declare Sub "), std::string::npos);
-    EXPECT_NE(module->find(" Lib \"" + c.ready + "\" (ByVal X)\r\n"), std::string::npos);
   }
   if (real == 0) std::cout << "mingw-w64's runtime DLLs not installed: made DLLs only\n";
 }
