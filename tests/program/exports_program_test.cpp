@@ -446,6 +446,16 @@ TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
   if (std::system("/usr/bin/python3 -c 'import pefile' 2>/dev/null") != 0) {
     GTEST_SKIP() << "Debian's python3-pefile not installed";
   }
+  // Names whose export address is 0, which neither lists (pefile warns of the made DLL's entry
+  // point, which does not concern its exports).
+  PeExports gapped = SmallExports();
+  gapped.functions.push_back({0, std::nullopt});
+  gapped.names.insert(gapped.names.begin() + 1, {{"Gap", 3}, {"OtherGap", 3}});
+  const std::string gappedDll = PutDll("gapped.dll", MakePeImage(gapped));
+  const ReferenceExports gappedReference = ReadWithPefile({gappedDll}, directory_)[gappedDll];
+  EXPECT_EQ(gappedReference.named.size(), 2u);
+  EXPECT_EQ(RowsOf(RunExports({gappedDll}).output), gappedReference.named);
+
   const std::vector<std::string> dlls = WineDlls();
   if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
   const std::map<std::string, ReferenceExports> reference = ReadWithPefile(dlls, directory_);
