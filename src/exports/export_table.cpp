@@ -298,7 +298,7 @@ std::string_view ExportTable::NameOf(std::size_t index) const {
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   class Ignored : public NameVisitor {
     void Count(std::size_t) override {}
-    void Name(const NamedExport&) override {}
+    void Name(std::uint32_t, const NamedExport&) override {}
   } ignored;
   return ReadExportTable(bytes, ignored);
 }
@@ -388,7 +388,7 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
     const NamedExport entry = found.Named(i);
     named[entry.ordinal - found.base] = true;
-    visitor.Name(entry);
+    visitor.Name(i, entry);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
     if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;

@@ -29,8 +29,8 @@ class NameVisitor {
   virtual ~NameVisitor() = default;
   // Before the first name: how many the table holds. Not called for a DLL without names.
   virtual void Count(std::size_t names) = 0;
-  // Each named export, in the name table's order.
-  virtual void Name(const NamedExport& entry) = 0;
+  // Each named export, in the name table's order, with its index there.
+  virtual void Name(std::uint32_t index, const NamedExport& entry) = 0;
 };
 
 // The named exports of a DLL, each one worked out from the file's tables when it is asked for,

@@ -111,7 +111,7 @@ class Listing::Sorting : public NameVisitor {
     kept_.assign(names, false);
     folded.emplace(names);
   }
-  void Name(const NamedExport& entry) override {
+  void Name(std::uint32_t index, const NamedExport& entry) override {
     const std::string_view name = entry.name;
     if (entry.address == 0) {  // the loader finds no procedure there
       return unaddressed.Add(name);
@@ -126,7 +126,7 @@ class Listing::Sorting : public NameVisitor {
       notVb.Add(name);
       if (vbNamesOnly_) return;
     }
-    kept_[entry.hint] = true;
+    kept_[index] = true;
     ++keptCount;
     folded->Sift(name);
   }
@@ -150,7 +150,7 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
     : table_(std::move(table)) {
   Sorting sorting(kept_, vbNamesOnly);
   if (table_.size() != 0) sorting.Count(table_.size());
-  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(table_[i]);
+  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_[i]);
   Settle(libraryPath, sorting);
 }
 
