@@ -1,7 +1,8 @@
 // NormaliseFileName over any name: it either raises one of its errors or gives a full name that
-// keeps every rule, and that normalises to itself again.
+// keeps every rule, and that normalises to itself again; noting its faults changes neither.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,13 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos.AddDrive(4);
   dos.SetCurrentDirectory(4, "WORK\\SUB");
 
+  // Noting the faults changes no outcome, and they are noted exactly when the name is bad.
+  textio::NameFaults faults;
+  std::optional<std::uint16_t> notedError;
+  std::string noted;
+  try {
+    noted = textio::NormaliseFileName(dos, name, &faults).fullName;
+  } catch (const textio::RunTimeError& error) {
+    notedError = error.number;
+  }
+  Require((notedError == textio::kBadFileName) == !faults.rules.empty());
+
   textio::NormalisedName normalised;
   try {
     normalised = textio::NormaliseFileName(dos, name);
   } catch (const textio::RunTimeError& error) {
-    Require(IsNameError(error.number));
+    Require(IsNameError(error.number) && notedError == error.number);
     return 0;
   }
+  Require(!notedError && noted == normalised.fullName);
   const std::string& full = normalised.fullName;
   Require(full.size() <= textio::kMaxFullNameLength);
   if (normalised.device != textio::DeviceKind::kDiskFile) {

@@ -298,7 +298,7 @@ std::string_view ExportTable::NameOf(std::size_t index) const {
 ExportTable ReadExportTable(std::span<const std::uint8_t> bytes) {
   class Ignored : public NameVisitor {
     void Count(std::size_t) override {}
-    void Name(std::uint32_t, std::string_view) override {}
+    void Name(std::uint32_t, const NamedExport&) override {}
   } ignored;
   return ReadExportTable(bytes, ignored);
 }
@@ -321,12 +321,15 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   image.Require(fileHeader, pe::kFileHeaderSize, fileHeaderWhat);
   const std::uint16_t sectionCount = image.U16(fileHeader + pe::kSectionCountField, fileHeaderWhat);
   const std::uint16_t optionalSize = image.U16(fileHeader + pe::kOptionalSizeField, fileHeaderWhat);
+  const std::uint16_t characteristics =
+      image.U16(fileHeader + pe::kCharacteristicsField, fileHeaderWhat);
   const std::uint64_t optional = fileHeader + pe::kFileHeaderSize;
   const What optionalWhat{"the optional header"};
   if (optionalSize < 2) Fault("the optional header is missing");
   image.Require(optional, optionalSize, optionalWhat);
 
   ExportTable table;
+  table.dll = (characteristics & pe::kFileDll) != 0;
   const std::uint16_t magic = image.U16(optional + pe::kMagicField, optionalWhat);
   if (magic == pe::kMagicPe32) {
     table.kind = ImageKind::kPe32;
@@ -385,7 +388,7 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
     const NamedExport entry = found.Named(i);
     named[entry.ordinal - found.base] = true;
-    visitor.Name(i, entry.name);
+    visitor.Name(i, entry);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
     if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;

@@ -29,8 +29,8 @@ class NameVisitor {
   virtual ~NameVisitor() = default;
   // Before the first name: how many the table holds. Not called for a DLL without names.
   virtual void Count(std::size_t names) = 0;
-  // Each name, in the table's order.
-  virtual void Name(std::uint32_t index, std::string_view name) = 0;
+  // Each named export, in the name table's order, with its index there.
+  virtual void Name(std::uint32_t index, const NamedExport& entry) = 0;
 };
 
 // The named exports of a DLL, each one worked out from the file's tables when it is asked for,
@@ -46,6 +46,7 @@ class ExportTable {
   std::string_view NameOf(std::size_t index) const;
 
   ImageKind kind = ImageKind::kPe32;
+  bool dll = true;  // the file header's DLL flag; clear for a program
   bool hasDirectory = false;
   std::size_t ordinalOnly = 0;  // address table entries that no name refers to
 

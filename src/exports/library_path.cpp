@@ -1,8 +1,10 @@
 #include "exports/library_path.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "exports/failure.h"
+#include "exports/vb_identifier.h"
 #include "platform/dos.h"
 #include "platform/dos_component.h"
 #include "platform/dos_path.h"
@@ -14,6 +16,7 @@ namespace kavronel::exports {
 namespace {
 
 using platform::DosAnswer;
+using platform::NameRule;
 using platform::ShownWhole;
 
 // The drives as the name rules see them when kavronel runs: drive C: current, every drive letter
@@ -39,22 +42,80 @@ bool NamesDevice(std::string_view fullName) {
   return platform::DeviceNamedBy(last) != platform::NamedDevice::kNone;
 }
 
+const char* RuleWords(NameRule rule) {
+  switch (rule) {
+    case NameRule::kLeadingDot:
+      return "has a part that begins with a dot";
+    case NameRule::kSecondDot:
+      return "has a second dot in one part";
+    case NameRule::kLongBase:
+      return "has more than eight characters before a dot";
+    case NameRule::kWildcard:
+      return "has a wildcard (* or ?) in its file name";
+    case NameRule::kAboveRoot:
+      return "goes above the root with ..";
+    case NameRule::kLength:
+      return "is longer than a full DOS name can be (129 characters)";
+    case NameRule::kCharacter:
+      break;
+  }
+  return "";
+}
+
+// The rules a name breaks, as words that follow "it"; the characters come last, as they end in
+// a clause of their own.
+std::string FaultWords(const textio::NameFaults& faults) {
+  std::vector<std::string> parts;
+  for (const NameRule rule : faults.rules) {
+    if (rule != NameRule::kCharacter) parts.emplace_back(RuleWords(rule));
+  }
+  if (!faults.characters.empty()) {
+    std::string shown;
+    for (const char character : faults.characters) {
+      shown += (shown.empty() ? "'" : ", '") + ShownWhole({&character, 1}) + "'";
+    }
+    parts.push_back("holds " + shown +
+                    (faults.characters.size() == 1 ? ", a character" : ", characters") +
+                    " no DOS name can hold");
+  }
+  std::string words;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i != 0) words += i + 1 == parts.size() ? " and " : ", ";
+    words += parts[i];
+  }
+  return words;
+}
+
 void CheckModulePath(const std::string& modulePath) {
   KavronelDrives drives;
+  textio::NameFaults faults;
   try {
-    const textio::NormalisedName name = textio::NormaliseFileName(drives, modulePath);
+    const textio::NormalisedName name = textio::NormaliseFileName(drives, modulePath, &faults);
     if (name.device == textio::DeviceKind::kDiskFile && !NamesDevice(name.fullName)) {
       return;
     }
   } catch (const textio::RunTimeError& error) {
     // Past the length check the name rules raise 64 for a bad name, else 68 or 80 for a drive
     // that cannot be or a device named by its "XXXX:" prefix.
-    if (error.number == textio::kBadFileName) {
-      throw Failure("its module path " + ShownWhole(modulePath) + " is no valid DOS file name");
-    }
+    if (error.number == textio::kBadFileName) throw Failure("it " + FaultWords(faults));
   }
   throw Failure("its module path " + ShownWhole(modulePath) +
                 " names a device or an invalid drive");
+}
+
+// The devices Windows finds by these names in any directory and with any extension.
+bool IsWindowsDevice(std::string_view base) {
+  constexpr std::size_t kNumbered = 4;
+  for (const std::string_view device : {"CON", "NUL", "AUX", "PRN"}) {
+    if (base == device) return true;
+  }
+  return base.size() == kNumbered && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '0' && base[3] <= '9';
+}
+
+bool IsReadyCharacter(char character) {
+  return (character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9') ||
+         character == '_';
 }
 
 }  // namespace
@@ -66,6 +127,25 @@ std::string DefaultLibraryPath(std::string_view dllFile) {
   std::string path(name);
   std::transform(path.begin(), path.end(), path.begin(), platform::RaisedDosCharacter);
   return path;
+}
+
+std::string ReadyLibraryPath(std::string_view dllFile) {
+  constexpr std::size_t kBaseLength = 8;
+  constexpr std::size_t kExtensionLength = 3;
+  const std::string name = DefaultLibraryPath(dllFile);
+  const std::size_t dot = name.rfind('.');
+  std::string base;
+  for (const char character : std::string_view(name).substr(0, dot)) {
+    if (IsReadyCharacter(character) && base.size() < kBaseLength) base += character;
+  }
+  std::string extension = "DLL";
+  if (dot != std::string::npos && name.size() - dot - 1 == kExtensionLength &&
+      std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(), IsReadyCharacter)) {
+    extension = name.substr(dot + 1);
+  }
+  // The module name, the base, must be a Visual Basic identifier.
+  if (IsWindowsDevice(base) || !IsVbIdentifier(base)) return "LIBRARY.DLL";
+  return base + "." + extension;
 }
 
 void CheckLibraryPath(std::string_view path) {

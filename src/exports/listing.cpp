@@ -111,8 +111,11 @@ class Listing::Sorting : public NameVisitor {
     kept_.assign(names, false);
     folded.emplace(names);
   }
-  void Name(std::uint32_t index, std::string_view name) override {
-    if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
+  void Name(std::uint32_t index, const NamedExport& entry) override {
+    const std::string_view name = entry.name;
+    if (entry.address == 0) {  // the loader finds no procedure there
+      return unaddressed.Add(name);
+    } else if (IsVbIdentifier(name)) {  // the usual name: none of the faults below
     } else if (name.empty()) {
       return empty.Add(name);
     } else if (HasBadByte(name)) {
@@ -124,9 +127,12 @@ class Listing::Sorting : public NameVisitor {
       if (vbNamesOnly_) return;
     }
     kept_[index] = true;
+    ++keptCount;
     folded->Sift(name);
   }
 
+  std::size_t keptCount = 0;
+  NameTally unaddressed;
   NameTally empty;
   NameTally badBytes;
   NameTally tooLong;
@@ -144,7 +150,7 @@ Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOn
     : table_(std::move(table)) {
   Sorting sorting(kept_, vbNamesOnly);
   if (table_.size() != 0) sorting.Count(table_.size());
-  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_.NameOf(i));
+  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_[i]);
   Settle(libraryPath, sorting);
 }
 
@@ -181,14 +187,26 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
     });
   }
 
+  const std::string image = table_.dll ? "the DLL" : "the program";
+  if (!table_.dll) {
+    notes.push_back(
+        "a program, not a DLL (its file header's DLL flag is clear): its exports are "
+        "listed as a DLL's would be");
+  }
   if (!table_.hasDirectory) {
-    notes.push_back("the DLL has no export directory: the listing has no exports");
+    notes.push_back(image + " has no export directory: the listing has no exports");
   } else if (table_.size() == 0) {
-    notes.push_back("the DLL exports no names: the listing has no exports");
+    notes.push_back(image + " exports no names: the listing has no exports");
   }
   if (table_.ordinalOnly != 0) {
     notes.push_back(Counted(table_.ordinalOnly, "export") +
                     " by ordinal only left out (no name to declare)");
+  }
+  const NameTally& unaddressed = sorting.unaddressed;
+  if (unaddressed.count() != 0) {
+    notes.push_back(
+        Counted(unaddressed.count(), "name") +
+        " whose export address is 0 left out (no procedure to call): " + unaddressed.Sample());
   }
   if (empty.count() != 0) notes.push_back(Counted(empty.count(), "empty name") + " left out");
   if (badBytes.count() != 0) {
@@ -227,10 +245,13 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
              : " that differ only in case from ones before them") +
         " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
   }
+  if (table_.size() != 0 && sorting.keptCount == caseTwins.count()) {
+    notes.push_back("no name is left to declare: the listing has no exports");
+  }
   if (table_.kind == ImageKind::kPe32Plus) {
-    notes.push_back(
-        "a 64-bit DLL: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
-        "declarations");
+    notes.push_back("a 64-bit " + std::string(table_.dll ? "DLL" : "program") +
+                    ": 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
+                    "declarations");
   }
 }
 

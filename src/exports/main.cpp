@@ -31,25 +31,30 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kHelp =
     "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"
-    "Writes the export listing of a PE DLL (32-bit or 64-bit) in the form kavronel converts:\n"
+    "Writes the export listing of a PE DLL (32-bit or 64-bit) in the form that\n"
+    "kavronel converts:\n"
     "  kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"
     "\n"
-    "  --as PATH    the library path the module quotes and takes its path and name from\n"
-    "               (default: the DLL's file name in upper case, such as MATHX.DLL);\n"
-    "               a DOS name with 8.3 components such as C:\\LIBS\\MATHX.DLL\n"
+    "  --as PATH    the library path the module quotes and takes its path and name\n"
+    "               from (default: the DLL's file name in upper case, such as\n"
+    "               MATHX.DLL); a DOS name with 8.3 components such as\n"
+    "               C:\\LIBS\\MATHX.DLL\n"
     "  --vb-names   leave out names that are no Visual Basic identifiers (reserved\n"
     "               words in any case included) and names that differ only in case\n"
     "               from one before them, so that Visual Basic compiles the module\n"
-    "  -o FILE      write the listing to FILE, whole or not at all: a link is followed;\n"
-    "               a regular FILE is replaced through a temporary file beside it,\n"
-    "               keeping its permissions; a device or a FIFO with a reader is\n"
-    "               written straight; never the DLL, a directory or a read-only file\n"
+    "  -o FILE      write the listing to FILE, whole or not at all: a link is\n"
+    "               followed; a regular FILE is replaced through a temporary file\n"
+    "               beside it, keeping its permissions; a device or a FIFO with a\n"
+    "               reader is written straight; never the DLL, a directory or a\n"
+    "               read-only file\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "  --           end the options: what follows is LIBRARY.DLL\n"
     "\n"
-    "Standard error tells what the listing leaves out and what needs care in Visual Basic.\n"
-    "Exit status: 0 written, 1 a bad DLL or library path or a failed write, 2 a usage error.\n"
+    "Standard error tells what the listing leaves out and what needs care in\n"
+    "Visual Basic.\n"
+    "Exit status: 0 written, 1 a bad DLL or library path or a failed write,\n"
+    "2 a usage error.\n"
     "The whole manual: " KAVRONEL_MANUAL ".\n";
 
 struct Arguments {
@@ -115,6 +120,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& argv, Arguments
     } else if (argument == "-o") {
       value(arguments.output, "-o");
     } else if (argument == "--vb-names") {
+      if (arguments.vbNamesOnly) once("--vb-names given twice");
       arguments.vbNamesOnly = true;
     } else {
       once("unknown option " + ShownWhole(argument));
@@ -195,31 +201,28 @@ void WriteToStandardOutput(const Listing& listing) {
   }
 }
 
-// The library path as a DOS name: --as, else the DLL's file name in upper case.
-std::string DosLibraryPath(const Arguments& arguments, const std::string& given) {
-  std::string refused;
-  const std::optional<std::string> name = platform::DosNameOf(given, refused);
-  if (!name) throw Failure("it holds " + ShownWhole(refused) + ", which no DOS name can hold");
-  return arguments.libraryPath ? *name : DefaultLibraryPath(*name);
+// The library path refused: why, and the name to give instead, which Visual Basic then loads.
+std::string PathRefusal(const Arguments& arguments, const std::string& path, const Failure& fault) {
+  const std::string ready = ReadyLibraryPath(*arguments.library);
+  return "cannot use " + ShownWhole(path) + " as the library path" +
+         (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
+         "; try --as " + ShownWhole(ready) +
+         " (or any DOS name with 8.3 components): Visual Basic will load the DLL by that name, "
+         "so copy or rename the DLL to it";
 }
 
+// The file is checked whole before the library path, and both before the output is opened, so
+// that each failure names the first thing at fault.
 int Run(const Arguments& arguments) {
   const std::string& library = *arguments.library;
-  // Only the file's name is a DOS name: its directories may be named in any script.
+  // The library path is a DOS name: --as, else the DLL's file name in upper case. Only the file's
+  // name counts: its directories may be named in any script.
   const std::string given =
       arguments.libraryPath.value_or(library.substr(library.find_last_of("\\/") + 1));
-  std::string path;
-  try {
-    path = DosLibraryPath(arguments, given);
-    CheckLibraryPath(path);
-  } catch (const Failure& fault) {
-    Say("cannot use " + ShownWhole(path.empty() ? given : path) + " as the library path" +
-        (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
-        "; name the library with --as PATH, a DOS name with 8.3 components such as "
-        "C:\\LIBS\\MATHX.DLL");
-    return kFailed;
-  }
-
+  std::string refused;
+  const std::optional<std::string> name = platform::DosNameOf(given, refused);
+  const std::string path =
+      !name ? given : (arguments.libraryPath ? *name : DefaultLibraryPath(*name));
   platform::InputFile input;
   std::optional<Listing> listing;
   try {
@@ -229,9 +232,15 @@ int Run(const Arguments& arguments) {
     Say(ShownWhole(library) + ": " + fault.what());
     return kFailed;
   }
+  try {
+    if (!name)
+      throw Failure("it holds '" + ShownWhole(refused) + "', a character no DOS name can hold");
+    CheckLibraryPath(path);
+  } catch (const Failure& fault) {
+    Say(PathRefusal(arguments, path, fault));
+    return kFailed;
+  }
 
-  const std::string target = arguments.output ? "cannot write " + ShownWhole(*arguments.output)
-                                              : "cannot write standard output";
   try {
     if (arguments.output) {
       WriteToFile(*listing, *arguments.output, input.identity());

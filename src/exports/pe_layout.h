@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kMachineField = 0;
 inline constexpr std::uint32_t kSectionCountField = 2;
 inline constexpr std::uint32_t kOptionalSizeField = 16;
 inline constexpr std::uint32_t kCharacteristicsField = 18;
+inline constexpr std::uint16_t kFileDll = 0x2000;  // the image is a DLL, not a program
 
 // The optional header, after the file header.
 inline constexpr std::uint32_t kMagicField = 0;

@@ -15,17 +15,17 @@ bool IsForbidden(unsigned char character) {
 
 DosComponent::Outcome DosComponent::Add(char character) {
   character = RaisedDosCharacter(character);
-  if (IsForbidden(static_cast<unsigned char>(character))) return Outcome::kBadName;
+  if (IsForbidden(static_cast<unsigned char>(character))) return Breaks(NameRule::kCharacter);
   if (character == '*' || character == '?') wildcard_ = true;
 
   // A component that starts with a dot can only be "." or "..".
   if (!text_.empty() && text_.front() == '.') {
-    if (character != '.' || text_.size() == 2) return Outcome::kBadName;
+    if (character != '.' || text_.size() == 2) return Breaks(NameRule::kLeadingDot);
     text_ += character;
     return Outcome::kTaken;
   }
   if (character == '.') {
-    if (inExtension_) return Outcome::kBadName;
+    if (inExtension_) return Breaks(cutBase_ ? NameRule::kLongBase : NameRule::kSecondDot);
     inExtension_ = !text_.empty();
     text_ += character;
     return Outcome::kTaken;
@@ -38,6 +38,7 @@ DosComponent::Outcome DosComponent::Add(char character) {
     // The ninth character of a base name starts the extension.
     text_ += '.';
     inExtension_ = true;
+    cutBase_ = true;
   }
   if (extensionLength_ == kExtensionLength) return Outcome::kDropped;
   ++extensionLength_;

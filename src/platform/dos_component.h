@@ -18,6 +18,17 @@ inline char RaisedDosCharacter(char character) {
                                               : character;
 }
 
+// The rules of a DOS name, each one a name can break; a refusal names the one broken.
+enum class NameRule {
+  kCharacter,   // none below 20h, nor any of "+,:;<=>[]|
+  kLeadingDot,  // a component that begins with a dot is "." or ".."
+  kSecondDot,   // one '.' in a component
+  kLongBase,    // at most eight characters before a '.' (a ninth begins the extension)
+  kWildcard,    // no '*' or '?' in the last component
+  kAboveRoot,   // no ".." at the root
+  kLength,      // at most 129 characters in the full name
+};
+
 class DosComponent final {
  public:
   enum class Outcome {
@@ -26,8 +37,11 @@ class DosComponent final {
     kBadName,  // the character breaks a rule: the name is bad (error 64)
   };
 
-  // Adds one character that is not a separator; a-z are raised to A-Z.
+  // Adds one character that is not a separator; a-z are raised to A-Z. A bad character leaves
+  // the component as it was.
   Outcome Add(char character);
+  // The rule that the last kBadName broke.
+  NameRule BrokenRule() const { return broken_; }
 
   const std::string& Text() const { return text_; }
   bool IsDot() const { return text_ == "."; }
@@ -38,10 +52,17 @@ class DosComponent final {
   static constexpr std::size_t kBaseLength = 8;
   static constexpr std::size_t kExtensionLength = 3;
 
+  Outcome Breaks(NameRule rule) {
+    broken_ = rule;
+    return Outcome::kBadName;
+  }
+
   std::string text_;
   bool wildcard_ = false;
   bool inExtension_ = false;
+  bool cutBase_ = false;  // the extension began at the ninth character, not at a '.'
   std::size_t extensionLength_ = 0;
+  NameRule broken_ = NameRule::kCharacter;
 };
 
 // The DOS component that a host directory entry stands for, or none when the host name breaks

@@ -1,4 +1,5 @@
 // Turning a name as the program writes it into the full name that the file table and DOS use.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ namespace kavronel::textio {
 namespace {
 
 using platform::DosComponent;
+using platform::NameRule;
 
 struct NamedDevice {
   std::string_view name;
@@ -50,47 +52,69 @@ void Check(platform::DosAnswer answer) {
 // component goes away again, and a ".." takes the directory before it along.
 class FullName final {
  public:
-  explicit FullName(std::string start) : text_(std::move(start)) {}
+  FullName(std::string start, NameFaults* faults) : text_(std::move(start)), faults_(faults) {}
 
   void Add(char character) {
     if (platform::IsDosSeparator(character)) {
       // A dot component goes together with its separator.
       if (EndComponent()) text_ += character;
     } else if (component_.Add(character) == DosComponent::Outcome::kBadName) {
-      RaiseError(kBadFileName);
+      Breaks(component_.BrokenRule(), character);
+      componentBroken_ = true;
     }
-    if (text_.size() + component_.Text().size() > kMaxFullNameLength) RaiseError(kBadFileName);
+    if (text_.size() + component_.Text().size() > kMaxFullNameLength) Breaks(NameRule::kLength);
   }
 
   std::string Finish() {
-    if (component_.HasWildcard()) RaiseError(kBadFileName);
+    if (component_.HasWildcard()) Breaks(NameRule::kWildcard);
     EndComponent();
+    if (faults_ != nullptr && !faults_->rules.empty()) RaiseError(kBadFileName);
     return std::move(text_);
   }
 
  private:
   static constexpr std::size_t kRootLength = 3;  // "C:\"
 
+  // Raises 64, or with faults to note, notes the rule and lets the name be read on.
+  void Breaks(NameRule rule, char character = '\0') {
+    if (faults_ == nullptr) RaiseError(kBadFileName);
+    if (std::find(faults_->rules.begin(), faults_->rules.end(), rule) == faults_->rules.end()) {
+      faults_->rules.push_back(rule);
+    }
+    if (rule == NameRule::kCharacter && faults_->characters.find(character) == std::string::npos) {
+      faults_->characters += character;
+    }
+  }
+
   // text_ ends in the separator before the component. Tells whether the component stays.
   bool EndComponent() {
-    bool stays = !component_.IsDot() && !component_.IsDotDot();
-    if (component_.IsDotDot()) {
-      if (text_.size() == kRootLength) RaiseError(kBadFileName);
-      text_.resize(text_.find_last_of("\\/", text_.size() - 2) + 1);
+    // What is left of a broken ".x" is no dot component.
+    const bool dotDot = component_.IsDotDot() && !componentBroken_;
+    const bool stays = !dotDot && (!component_.IsDot() || componentBroken_);
+    if (dotDot) {
+      if (text_.size() == kRootLength) {
+        Breaks(NameRule::kAboveRoot);
+      } else {
+        text_.resize(text_.find_last_of("\\/", text_.size() - 2) + 1);
+      }
     } else if (stays) {
       text_ += component_.Text();
     }
     component_ = DosComponent();
+    componentBroken_ = false;
     return stays;
   }
 
   std::string text_;
   DosComponent component_;
+  bool componentBroken_ = false;  // only read on past a fault when faults are noted
+  NameFaults* faults_;
 };
 
 }  // namespace
 
-NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name) {
+NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name,
+                                 NameFaults* faults) {
   if (name.empty()) RaiseError(kBadFileNameOrNumber);
   if (auto device = NamedDeviceOf(name)) return *device;
 
@@ -112,7 +136,7 @@ NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_vie
     start += '\\' + directory;
     if (start.back() != '\\') start += '\\';
   }
-  FullName fullName(std::move(start));
+  FullName fullName(std::move(start), faults);
   for (char character : name) fullName.Add(character);
   return NormalisedName{fullName.Finish(), DeviceKind::kDiskFile};
 }

@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_component.h"
 #include "textio/file_record.h"
 #include "textio/text.h"
 
@@ -23,7 +25,16 @@ struct NormalisedName {
   std::string fullName;
   DeviceKind device = DeviceKind::kDiskFile;
 };
-NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name);
+// Every rule of the 8.3 form that a name breaks, each once in the order met, and the characters
+// it holds that no DOS name can.
+struct NameFaults {
+  std::vector<platform::NameRule> rules;
+  std::string characters;
+};
+// With faults, a name that breaks the 8.3 rules is read to its end, each fault noted, before 64
+// is raised; without, the first fault raises it.
+NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name,
+                                 NameFaults* faults = nullptr);
 
 // What draws the bytes written to a file that is the console's own terminal (CON, SCRN:, or any
 // name that reaches it), in place of a raw write to its handle: printed the way console text is.

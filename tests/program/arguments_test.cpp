@@ -7,12 +7,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/listing.h"
 #include "support/run_binary.h"
+#include "support/run_program.h"
 #include "support/temp_drive.h"
+#include "support/windows_run.h"
 
 namespace kavronel {
 namespace {
@@ -100,6 +104,29 @@ TEST(Arguments, HelpNamesTheDrivesAndTheManual) {
   const std::string help = RunWith(drive, {"--help"}).result.output;
   for (const char* part : {"C:\\Temp\\Temp.EXP", "KAVRONEL_DRIVE_", "man kavronel"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+}
+
+// --help of both programs, as each host's build gives it, on an 80-column terminal or a
+// default console window: no line wraps.
+TEST(Arguments, EveryHelpLineOfBothProgramsFitsIn80Columns) {
+  TempDrive drive;
+  std::vector<std::pair<std::string, std::string>> helps{
+      {"kavronel", RunWith(drive, {"--help"}).result.output},
+      {"kavronel-exports", RunProgram(KAVRONEL_EXPORTS_BINARY, {"--help"}).output}};
+  for (const char* program : {"kavronel.exe", "kavronel-exports.exe"}) {
+    if (const auto command = WineCommand(program)) {
+      helps.emplace_back(program, RunProgram((*command)[0], {(*command)[1], "--help"}).output);
+    }
+  }
+  for (const auto& [program, help] : helps) {
+    std::istringstream lines(help);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      if (line.ends_with('\r')) line.pop_back();
+      EXPECT_LE(line.size(), 80u) << program << ": " << line;
+    }
+    EXPECT_GT(count, 5u) << program << ": " << help;
   }
 }
 

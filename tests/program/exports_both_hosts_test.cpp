@@ -68,6 +68,33 @@ std::string InUnicodeFolders(const TempDrive& scratch) {
 
 std::string Missing(const TempDrive& scratch) { return scratch.PathOf("none.dll"); }
 
+// A DLL installed with mingw-w64's runtime.
+DllOf Runtime(const std::string& name) {
+  return [name](const TempDrive&) {
+    const std::string path = "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/" + name;
+    return fs::exists(path) ? path : "";
+  };
+}
+
+// A DLL made by the test with two names whose export address is 0.
+std::string Gapped(const TempDrive& scratch) {
+  PeExports exports = SmallExports();
+  exports.functions.push_back({0, std::nullopt});
+  exports.names.push_back({"Gap", 3});
+  exports.names.push_back({"OtherGap", 3});
+  const PeImage image = MakePeImage(exports);
+  scratch.Put("gapped.dll", std::string(image.bytes.begin(), image.bytes.end()));
+  return scratch.PathOf("gapped.dll");
+}
+
+// A DLL made by the test with its file header's DLL flag clear: a program with exports.
+std::string Program(const TempDrive& scratch) {
+  PeImage image = MakePeImage(SmallExports());
+  image.Put16(PeLayout::kFileHeader + exports::pe::kCharacteristicsField, 0x0022);
+  scratch.Put("tool.exe", std::string(image.bytes.begin(), image.bytes.end()));
+  return scratch.PathOf("tool.exe");
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -97,6 +124,12 @@ const Case kCases[] = {
     {"WineKernelbaseAs", Wine("kernelbase.dll"), {"--as", "C:\\WINDOWS\\KERNELBS.DLL"}, 0},
     {"WineD3dcompilerAs", Wine("d3dcompiler_47.dll"), {"--as=D3DCOMPI.DLL"}, 0},
     {"RefusedFileNameAsPath", Wine("d3dcompiler_47.dll"), {}, 1},
+    {"RuntimeNameNoDosNameHolds", Runtime("libstdc++-6.dll"), {}, 1},
+    {"RuntimeByItsReadyName", Runtime("libstdc++-6.dll"), {"--as", "LIBSTDC6.DLL"}, 0},
+    {"VbNamesLeaveNoName", Runtime("libssp-0.dll"), {"--vb-names"}, 0},
+    {"WineNotepadIsAProgram", Wine("notepad.exe"), {}, 0},
+    {"AProgramWithExports", Program, {}, 0},
+    {"NamesWithoutAnAddress", Gapped, {}, 0},
     {"RefusedDevicePath", Fixture("mathx64.dll"), {"--as", "C:\\LIBS\\CON.DLL"}, 1},
     {"CorruptFile", Corrupt, {"--as", "MATHX.DLL"}, 1},
     {"MissingFile", Missing, {"--as", "MATHX.DLL"}, 1},

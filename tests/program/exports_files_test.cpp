@@ -431,20 +431,19 @@ TEST_F(ExportsFiles, ArgumentsOptionsAndTheirValues) {
       {{"--as", "MATHX.DLL", "--", "-h"}, 0, listing_, Replaced(notes_, dll_, "-h")},
       {{"mathx.dll", "--help"}, 0, help, ""},
       {{"--bogus", "-h"}, 0, help, ""},
+      {{"--help", "--help", "--vb-names", "--vb-names", "-o"}, 0, help, ""},
+      {{"--vb-names", "--version", "--version"}, 0, "kavronel-exports " KAVRONEL_VERSION "\n", ""},
       {{"--as", "--help", "mathx.dll"},
        1,
        "",
        kProgram +
            "cannot use --help as the library path: it has no extension of exactly three "
-           "characters; name the library with --as PATH, a DOS name with 8.3 components such as "
-           "C:\\LIBS\\MATHX.DLL\n"},
+           "characters; try --as MATHX.DLL (or any DOS name with 8.3 components): Visual Basic "
+           "will load the DLL by that name, so copy or rename the DLL to it\n"},
       {{"--", "--version"},
        1,
        "",
-       kProgram +
-           "cannot use --VERSION as the library path (the DLL's file name): it has no extension "
-           "of exactly three characters; name the library with --as PATH, a DOS name with 8.3 "
-           "components such as C:\\LIBS\\MATHX.DLL\n"},
+       kProgram + "--version: cannot open: No such file or directory\n"},
       {{}, 2, "", kProgram + "no LIBRARY.DLL given" + kUsage},
       {{"--bogus", "mathx.dll"}, 2, "", kProgram + "unknown option --bogus" + kUsage},
       {{"--\x1B[2J\x9B", "mathx.dll"}, 2, "", kProgram + "unknown option --\\x1B[2J\\x9B" + kUsage},
@@ -459,6 +458,10 @@ TEST_F(ExportsFiles, ArgumentsOptionsAndTheirValues) {
        2,
        "",
        kProgram + "--as given twice: B.DLL" + kUsage},
+      {{"--vb-names", "mathx.dll", "--vb-names"},
+       2,
+       "",
+       kProgram + "--vb-names given twice" + kUsage},
   };
   for (const Row& row : rows) {
     const Ended run = RunExports({row.arguments, directory_.string()});
@@ -492,8 +495,8 @@ TEST_F(ExportsFiles, OutsideBytesOnStandardErrorAreEscaped) {
       {{"--as", "C:\\M\x7F\x9B,.DLL", dll_},
        kProgram +
            "cannot use C:\\M\\x7F\\x9B,.DLL as the library path: it holds a comma, which ends an "
-           "item of the listing; name the library with --as PATH, a DOS name with 8.3 components "
-           "such as C:\\LIBS\\MATHX.DLL\n"},
+           "item of the listing; try --as MATHX.DLL (or any DOS name with 8.3 components): Visual "
+           "Basic will load the DLL by that name, so copy or rename the DLL to it\n"},
   };
   for (const Row& row : rows) {
     const Ended run = RunExports({row.arguments});

@@ -110,23 +110,109 @@ TEST_F(ExportsProgram, RefusesALibraryPathKavronelCannotUseAndSuggestsAs) {
        {std::vector<std::string>{dll},
         {"--as", "C:\\LIBS\\NUL.DLL", dll},
         {"--as", "MATHX", dll},
-        {"-o", (directory_ / "out.exp").string(), dll}}) {
+        {"-o", (directory_ / "out.exp").string(), dll},
+        {"-o", (directory_ / "no" / "out.exp").string(), dll}}) {
     const ProgramRun run = RunExports(arguments);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(Lines(run.errors), 1u) << run.errors;
     EXPECT_NE(run.errors.find("--as"), std::string::npos) << run.errors;
   }
-  EXPECT_NE(RunExports({dll}).errors.find("D3DCOMPILER_42.BAS is no valid DOS file name"),
+  EXPECT_NE(RunExports({dll}).errors.find(
+                "it has more than eight characters before a dot; try --as D3DCOMPI.DLL"),
             std::string::npos);
   EXPECT_EQ(Entries(), std::vector<std::string>{"d3dcompiler_42.dll"});
 }
 
+// kavronel on a drive whose c:\Temp\Temp.EXP kavronel-exports wrote with these arguments: the
+// module at modulePath, or none when either program failed.
+std::optional<std::string> ModuleThroughKavronel(std::vector<std::string> arguments,
+                                                 const std::string& modulePath) {
+  TempDrive drive;
+  fs::create_directories(drive.PathOf("LIBS"));
+  fs::create_directories(drive.PathOf("Temp"));
+  arguments.insert(arguments.begin(), {"-o", drive.PathOf("Temp/Temp.EXP")});
+  if (RunExports(arguments).exitStatus != 0) return std::nullopt;
+  if (RunKavronel({drive.Root(), {}, std::nullopt}).exitStatus != 0) return std::nullopt;
+  return drive.Get(modulePath);
+}
+
+// Real DLLs whose names no DOS name can hold: the line says why and gives a name that works,
+// with which the listing goes through kavronel into a module of that name. libssp-0.dll has a
+// name kavronel can use as it is. mingw-w64's runtime DLLs are tried in both its folders.
+TEST_F(ExportsProgram, ADllNameNoDosNameCanHoldGetsAReadyName) {
+  const std::string kLong = "has more than eight characters before a dot";
+  const std::string kPlus = "holds '+', a character no DOS name can hold";
+  struct Case {
+    std::string dll;  // a runtime DLL's name, or with a '*' a name for a DLL the test makes
+    std::string why;  // empty: taken as it is
+    std::string ready;
+  };
+  const Case cases[] = {
+      {"libatomic-1.dll", kLong, "LIBATOMI.DLL"},
+      {"libgcc_s_seh-1.dll", kLong, "LIBGCC_S.DLL"},
+      {"libgcc_s_dw2-1.dll", kLong, "LIBGCC_S.DLL"},
+      {"libgfortran-5.dll", kLong, "LIBGFORT.DLL"},
+      {"libgomp-1.dll", kLong, "LIBGOMP1.DLL"},
+      {"libobjc-4.dll", kLong, "LIBOBJC4.DLL"},
+      {"libquadmath-0.dll", kLong, "LIBQUADM.DLL"},
+      {"libssp-0.dll", "", "LIBSSP-0.DLL"},
+      {"libstdc++-6.dll", kLong + " and " + kPlus, "LIBSTDC6.DLL"},
+      {"*libcrypto-3-x64.dll", kLong, "LIBCRYPT.DLL"},
+      {"*python311.dll", kLong, "PYTHON31.DLL"},
+      {"*_ctypes_test.pyd", kLong, "LIBRARY.DLL"},
+      {"*a+b.ocx", kPlus, "AB.OCX"},
+  };
+  std::size_t real = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> dlls;
+    if (c.dll.starts_with("*")) {
+      dlls.push_back(PutDll(c.dll.substr(1)));
+    } else {
+      for (const std::string folder : {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix/",
+                                       "/usr/lib/gcc/i686-w64-mingw32/12-posix/"}) {
+        if (fs::exists(folder + c.dll)) dlls.push_back(folder + c.dll);
+      }
+      real += dlls.size();
+    }
+    for (const std::string& dll : dlls) {
+      SCOPED_TRACE(dll);
+      const std::string name = fs::path(dll).filename().string();
+      const ProgramRun run = RunExports({dll});
+      if (c.why.empty()) {
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+      } else {
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.output, "");
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_EQ(run.errors, "kavronel-exports: cannot use " + upper +
+                                  " as the library path (the DLL's file name): it " + c.why +
+                                  "; try --as " + c.ready +
+                                  " (or any DOS name with 8.3 components): Visual Basic will load "
+                                  "the DLL by that name, so copy or rename the DLL to it\n");
+      }
+      const std::string base = c.ready.substr(0, c.ready.size() - 4);
+      const std::optional<std::string> module =
+          ModuleThroughKavronel({"--as", c.ready, dll}, base + ".BAS");
+      ASSERT_TRUE(module);
+      EXPECT_TRUE(module->starts_with("Attribute VB_Name = \"" + base + "\"\r\n")) << *module;
+      EXPECT_NE(module->find("Declare Sub "), std::string::npos);
+      EXPECT_NE(module->find(" Lib \"" + c.ready + "\" (ByVal X)\r\n"), std::string::npos);
+    }
+  }
+  if (real == 0) std::cout << "mingw-w64's runtime DLLs not installed: made DLLs only\n";
+}
+
+// The file's own fault comes first, before a library path that its name could not give and
+// before an output that could not be written.
 TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
   PeImage broken = MakePeImage(SmallExports());
   broken.Put32(PeImage::kNamesRva, 0x7000);
-  const std::string dll = PutDll("mathx.dll", broken);
-  const std::string missing = (directory_ / "none.dll").string();
+  const std::string dll = PutDll("mathx_broken.dll", broken);
+  const std::string missing = (directory_ / "does-not-exist-at-all.dll").string();
+  const std::string text = (directory_ / "passwd").string();
+  std::ofstream(text) << "root:x:0:0:root:/root:/bin/bash\n";
   const std::string output = (directory_ / "old.exp").string();
   std::ofstream(output) << "old listing";
   const std::pair<std::string, std::string> cases[] = {
@@ -135,11 +221,14 @@ TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
       {missing, "kavronel-exports: " + missing + ": cannot open: No such file or directory\n"},
       {directory_.string(),
        "kavronel-exports: " + directory_.string() + ": not a regular file (a directory)\n"},
+      {text, "kavronel-exports: " + text + ": not a PE file (no MZ signature)\n"},
   };
   for (const auto& [file, message] : cases) {
-    for (bool toFile : {false, true}) {
-      std::vector<std::string> arguments{"--as", "MATHX.DLL", file};
-      if (toFile) arguments.insert(arguments.begin(), {"-o", output});
+    for (const std::string& target : {std::string(), output, (directory_ / "no/x.exp").string()}) {
+      std::vector<std::string> arguments{file};
+      if (!target.empty()) arguments.insert(arguments.begin(), {"-o", target});
+      EXPECT_EQ(RunExports(arguments).errors, message);
+      arguments.insert(arguments.begin(), {"--as", "MATHX.DLL"});
       const ProgramRun run = RunExports(arguments);
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_EQ(run.output, "");
@@ -147,7 +236,36 @@ TEST_F(ExportsProgram, ABadFileGivesOneLineAndNoListing) {
       EXPECT_EQ(Read(output), "old listing");
     }
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"mathx.dll", "old.exp"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"mathx_broken.dll", "old.exp", "passwd"}));
+}
+
+// A PE image without the DLL flag is named a program in the notes; its exports, if it has any,
+// are listed as a DLL's.
+TEST_F(ExportsProgram, AProgramIsNamedSoAndItsExportsListed) {
+  const std::string dll = PutDll("mathx.dll");
+  PeImage image = MakePeImage(SmallExports());
+  image.Put16(PeLayout::kFileHeader + exports::pe::kCharacteristicsField, 0x0022);
+  const std::string program = PutDll("tool.exe", image);
+  const ProgramRun run = RunExports({"--as", "MATHX.DLL", program});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, RunExports({"--as", "MATHX.DLL", dll}).output);
+  const std::string prefix = "kavronel-exports: " + program + ": ";
+  EXPECT_EQ(run.errors, prefix +
+                            "a program, not a DLL (its file header's DLL flag is clear): its "
+                            "exports are listed as a DLL's would be\n" +
+                            prefix + "1 export by ordinal only left out (no name to declare)\n" +
+                            prefix +
+                            "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA "
+                            "needs PtrSafe declarations\n");
+
+  const std::string notepad = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/notepad.exe";
+  if (!fs::exists(notepad)) GTEST_SKIP() << "Wine's notepad.exe not installed";
+  const ProgramRun wine = RunExports({notepad});
+  EXPECT_EQ(wine.exitStatus, 0);
+  EXPECT_EQ(wine.output,
+            "Export table\r\nExports from NOTEPAD.EXE\r\nordinal hint name\r\n\r\n\r\n");
+  EXPECT_NE(wine.errors.find(": a program, not a DLL"), std::string::npos) << wine.errors;
+  EXPECT_NE(wine.errors.find(": the program has no export directory"), std::string::npos);
 }
 
 TEST_F(ExportsProgram, OutputFileIsWrittenWholeOrNotAtAll) {
@@ -234,17 +352,9 @@ TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {
   }
 }
 
-// kavronel on a drive whose c:\Temp\Temp.EXP kavronel-exports wrote: the module it gives.
+// The module kavronel makes of dll's listing with the library path C:\LIBS\MATHX.DLL.
 std::optional<std::string> ModuleThroughKavronel(const std::string& dll) {
-  TempDrive drive;
-  fs::create_directories(drive.PathOf("LIBS"));
-  fs::create_directories(drive.PathOf("Temp"));
-  const ProgramRun listing =
-      RunExports({"-o", drive.PathOf("Temp/Temp.EXP"), "--as", "C:\\LIBS\\MATHX.DLL", dll});
-  if (listing.exitStatus != 0) return std::nullopt;
-  const RunResult run = RunKavronel({drive.Root(), {}, std::nullopt});
-  if (run.exitStatus != 0) return std::nullopt;
-  return drive.Get("LIBS/MATHX.BAS");
+  return ModuleThroughKavronel({"--as", "C:\\LIBS\\MATHX.DLL", dll}, "LIBS/MATHX.BAS");
 }
 
 std::string ModuleDeclaring(const std::vector<std::string>& names) {
@@ -336,6 +446,16 @@ TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
   if (std::system("/usr/bin/python3 -c 'import pefile' 2>/dev/null") != 0) {
     GTEST_SKIP() << "Debian's python3-pefile not installed";
   }
+  // Names whose export address is 0, which neither lists (pefile warns of the made DLL's entry
+  // point, which does not concern its exports).
+  PeExports gapped = SmallExports();
+  gapped.functions.push_back({0, std::nullopt});
+  gapped.names.insert(gapped.names.begin() + 1, {{"Gap", 3}, {"OtherGap", 3}});
+  const std::string gappedDll = PutDll("gapped.dll", MakePeImage(gapped));
+  const ReferenceExports gappedReference = ReadWithPefile({gappedDll}, directory_)[gappedDll];
+  EXPECT_EQ(gappedReference.named.size(), 2u);
+  EXPECT_EQ(RowsOf(RunExports({gappedDll}).output), gappedReference.named);
+
   const std::vector<std::string> dlls = WineDlls();
   if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
   const std::map<std::string, ReferenceExports> reference = ReadWithPefile(dlls, directory_);

@@ -197,7 +197,7 @@ TEST_F(ExportsOnWindows, DosNamesInTheOemCodePage) {
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.output, "");
     EXPECT_EQ(Lines(refused.errors), 1u) << refused.errors;
-    EXPECT_NE(refused.errors.find("it holds \\xD0\\x96, which no DOS name can hold"),
+    EXPECT_NE(refused.errors.find("it holds '\\xD0\\x96', a character no DOS name can hold"),
               std::string::npos)
         << refused.errors;
   }

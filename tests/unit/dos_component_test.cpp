@@ -46,6 +46,34 @@ TEST(DosComponent, EveryForbiddenCharacterBreaksTheName) {
   EXPECT_EQ(DosFormOf("a b"), "A B");
 }
 
+// The rule the first bad character breaks, and the component left as it was before it.
+TEST(DosComponent, TellsWhichRuleABadCharacterBreaks) {
+  struct RuleCase {
+    std::string characters;
+    std::string textBefore;
+    NameRule rule;
+  };
+  const RuleCase cases[] = {
+      {"LIB+", "LIB", NameRule::kCharacter},
+      {"A\x01", "A", NameRule::kCharacter},
+      {".X", ".", NameRule::kLeadingDot},
+      {"...", "..", NameRule::kLeadingDot},
+      {"A.B.", "A.B", NameRule::kSecondDot},
+      {"ABCDEFGH.X.", "ABCDEFGH.X", NameRule::kSecondDot},
+      {"LIBGCC_S_SEH-1.", "LIBGCC_S._SE", NameRule::kLongBase},
+      {"ABCDEFGHI.", "ABCDEFGH.I", NameRule::kLongBase},
+  };
+  for (const RuleCase& c : cases) {
+    DosComponent component;
+    for (std::size_t i = 0; i + 1 < c.characters.size(); ++i) {
+      ASSERT_NE(component.Add(c.characters[i]), DosComponent::Outcome::kBadName) << c.characters;
+    }
+    EXPECT_EQ(component.Add(c.characters.back()), DosComponent::Outcome::kBadName) << c.characters;
+    EXPECT_EQ(component.BrokenRule(), c.rule) << c.characters;
+    EXPECT_EQ(component.Text(), c.textBefore) << c.characters;
+  }
+}
+
 TEST(DosComponent, TellsDotsDroppedCharactersAndWildcards) {
   DosComponent dots;
   EXPECT_EQ(dots.Add('.'), DosComponent::Outcome::kTaken);

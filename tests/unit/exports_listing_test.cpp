@@ -9,6 +9,7 @@
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "exports/vb_identifier.h"
+#include "support/pe_image.h"
 
 namespace kavronel::support {
 namespace {
@@ -212,6 +213,66 @@ TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
             "the DLL exports no names: the listing has no exports");
 }
 
+// A name whose address is 0 has no procedure behind it: left out, read from a DLL's bytes or
+// from a table, as an ordinal-only export is.
+TEST(ExportListing, LeavesOutNamesWhoseAddressIsZero) {
+  PeExports exports;
+  exports.pe32Plus = false;
+  exports.functions = {{0x2000, std::nullopt}, {0, std::nullopt}, {0x2020, std::nullopt}};
+  exports.names = {{"Kept", 0}, {"Gap", 1}, {"AlsoGap", 1}, {"Other", 2}};
+  const PeImage image = MakePeImage(exports);
+  const Listing direct(image.bytes, "C:\\LIBS\\MATHX.DLL", false);
+  const Listing table(exports::ReadExportTable(image.bytes), "C:\\LIBS\\MATHX.DLL", false);
+  for (const Listing* listing : {&direct, &table}) {
+    EXPECT_EQ(listing->Bytes(), kHead + "1 0 Kept (2000)\r\n3 3 Other (2020)\r\n\r\n");
+    EXPECT_EQ(listing->notes,
+              std::vector<std::string>{"2 names whose export address is 0 left out (no "
+                                       "procedure to call): Gap, AlsoGap"});
+  }
+}
+
+// When every name is left out, for whatever reason, the notes say that nothing is left; a
+// program is named so, its exports listed as a DLL's.
+TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
+  struct Case {
+    std::vector<NamedExport> named;
+    bool vbNamesOnly;
+    bool leftOver;
+  };
+  const Case cases[] = {
+      {{Named("_x"), Named("Open")}, true, false},
+      {{Named("_x"), Named("Open")}, false, true},
+      {{Named("Beep"), Named("beep")}, true, true},
+      {{Named(""), Named("a b"), Named("Gap", 1, 0)}, false, false},
+  };
+  for (const Case& c : cases) {
+    const Listing listing(TableOf(c.named), "X.DLL", c.vbNamesOnly);
+    EXPECT_EQ(NoteWith(listing, "no name is left").empty(), c.leftOver) << c.named[0].name;
+    if (!c.leftOver) {
+      EXPECT_EQ(listing.Bytes(),
+                "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+      EXPECT_EQ(listing.notes.back(), "no name is left to declare: the listing has no exports");
+    }
+  }
+
+  ExportTable program = TableOf({Named("Run")}, ImageKind::kPe32Plus);
+  program.dll = false;
+  const Listing listing(program, "X.EXE", false);
+  EXPECT_EQ(listing.Bytes(),
+            "Export table\r\nExports from X.EXE\r\nordinal hint name\r\n\r\n1 0 Run (A0)\r\n\r\n");
+  EXPECT_EQ(
+      listing.notes,
+      (std::vector<std::string>{
+          "a program, not a DLL (its file header's DLL flag is clear): its exports are "
+          "listed as a DLL's would be",
+          "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
+          "declarations"}));
+  ExportTable none;
+  none.dll = false;
+  EXPECT_EQ(Listing(none, "X.EXE", false).notes.back(),
+            "the program has no export directory: the listing has no exports");
+}
+
 TEST(LibraryPath, DefaultIsTheFileNameRaised) {
   EXPECT_EQ(exports::DefaultLibraryPath("build/dlls/mathx.dll"), "MATHX.DLL");
   EXPECT_EQ(exports::DefaultLibraryPath("C:\\Libs\\MathX.Dll"), "MATHX.DLL");
@@ -220,8 +281,10 @@ TEST(LibraryPath, DefaultIsTheFileNameRaised) {
 }
 
 TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
-  for (const char* good : {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
-                           "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL"}) {
+  // A long part without a dot is cut, as kavronel cuts it.
+  for (const char* good :
+       {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
+        "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL", "C:\\LONGDIRECTORY\\LIBSSP-0.DLL"}) {
     EXPECT_EQ(LibraryPathFault(good), std::nullopt) << good;
   }
   const std::pair<const char*, const char*> bad[] = {
@@ -235,10 +298,20 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
       {"MATHX", "no extension of exactly three"},
       {"MATHX.DL", "no extension of exactly three"},
       {"C:\\LIB.X\\MATHX", "no extension of exactly three"},
-      {"D3DCOMPILER_42.DLL", "module path D3DCOMPILER_42.BAS is no valid DOS file name"},
-      {"C:\\LIBS\\MA+TH.DLL", "is no valid DOS file name"},
-      {"C:\\..\\MATHX.DLL", "is no valid DOS file name"},
-      {"MATHX.DLL\\*.DLL", "is no valid DOS file name"},
+      // What the DOS name rules refuse, in their words, every rule broken once.
+      {"D3DCOMPILER_42.DLL", "it has more than eight characters before a dot"},
+      {"LIBSTDC++-6.DLL",
+       "it has more than eight characters before a dot and holds '+', a character no DOS name "
+       "can hold"},
+      {"C:\\A[1]\\X|Y.DLL", "it holds '[', ']', '|', characters no DOS name can hold"},
+      {"C:\\A.B.C\\MATHX.DLL", "it has a second dot in one part"},
+      {"C:\\.LIBS\\MATHX.DLL", "it has a part that begins with a dot"},
+      {"C:\\..\\MATHX.DLL", "it goes above the root with .."},
+      {"MATHX.DLL\\*.DLL", "it has a wildcard (* or ?) in its file name"},
+      {"C:\\.A\\..\\..\\B;.C.D\\E?.DLL",
+       "it has a part that begins with a dot, goes above the root with .., has a second dot in "
+       "one part, has a wildcard (* or ?) in its file name and holds ';', a character no DOS "
+       "name can hold"},
       {"NUL.DLL", "names a device"},
       {"C:\\LIBS\\con.dll", "names a device"},
       {"KYBD:X.DLL", "names a device"},
@@ -254,7 +327,34 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
   // The full name may be 129 characters at most.
   std::string deep = "C:";
   while (deep.size() < 130) deep += "\\ABCDEFGH";
-  EXPECT_NE(LibraryPathFault(deep + "\\X.DLL"), std::nullopt);
+  EXPECT_EQ(LibraryPathFault(deep + "\\X.DLL"),
+            "it is longer than a full DOS name can be (129 characters)");
+}
+
+TEST(LibraryPath, ReadyNameIsEightThreeAndAVisualBasicModuleName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll", "LIBGCC_S.DLL"},
+      {"libstdc++-6.dll", "LIBSTDC6.DLL"},
+      {"libcrypto-3-x64.dll", "LIBCRYPT.DLL"},
+      {"python311.dll", "PYTHON31.DLL"},
+      {"C:\\Py\\_ctypes.pyd", "LIBRARY.DLL"},  // a leading underscore
+      {"Lib.Ocx", "LIB.OCX"},
+      {"a-b.c-d", "AB.DLL"},
+      {"mathx.dl", "MATHX.DLL"},
+      {"nodot", "NODOT.DLL"},
+      {"\xE9t\xE9.dll", "T.DLL"},
+      {"+++.dll", "LIBRARY.DLL"},
+      {"7zip-x64.dll", "LIBRARY.DLL"},
+      {"print.dll", "LIBRARY.DLL"},  // a reserved word
+      {"con.dll", "LIBRARY.DLL"},
+      {"aux-1.dll", "AUX1.DLL"},
+      {"lpt-1.dll", "LIBRARY.DLL"},
+      {"Com9.dll", "LIBRARY.DLL"},
+  };
+  for (const auto& [file, ready] : cases) {
+    EXPECT_EQ(exports::ReadyLibraryPath(file), ready) << file;
+    EXPECT_EQ(LibraryPathFault(ready), std::nullopt) << ready;
+  }
 }
 
 TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {

@@ -61,6 +61,15 @@ TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
   EXPECT_FALSE(ReadExportTable(image.bytes).hasDirectory);
 }
 
+TEST(ExportReader, TellsADllFromAProgramByTheFileHeadersFlag) {
+  PeImage image = MakePeImage(SmallExports());
+  EXPECT_TRUE(ReadExportTable(image.bytes).dll);
+  image.Put16(PeLayout::kFileHeader + pe::kCharacteristicsField, 0x0022);
+  const ExportTable program = ReadExportTable(image.bytes);
+  EXPECT_FALSE(program.dll);
+  EXPECT_EQ(program.size(), 2u);
+}
+
 TEST(ExportReader, FindsSectionsListedInAnyOrder) {
   PeImage image = MakePeImage(SmallExports());
   image.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_dos.h"
 #include "textio/run_time_error.h"
@@ -99,6 +100,53 @@ TEST(NormaliseFileName, EveryForbiddenCharacterIsABadName) {
   support::FakeDos dos;
   for (char forbidden : std::string("\"+,:;<=>[]|\x01\x1f\t")) {
     EXPECT_EQ(Outcome(dos, std::string("C:\\A") + forbidden + "B"), "#64") << int(forbidden);
+  }
+}
+
+// Noting faults changes no outcome: the same full name or error, and for a bad name every rule
+// it breaks, each once in the order met, with the characters no DOS name holds.
+TEST(NormaliseFileName, NotesEveryRuleABadNameBreaks) {
+  using platform::NameRule;
+  struct FaultCase {
+    std::string name;
+    std::vector<NameRule> rules;
+    std::string characters;
+  };
+  const FaultCase cases[] = {
+      {"C:\\TEMP\\TEMP.EXP", {}, ""},
+      {"C:\\LONGDIRECTORY\\A.TEXT", {}, ""},
+      {"C:\\TEMP\\LONGFILENAME.TXT", {NameRule::kLongBase}, ""},
+      {"C:\\A.B.C", {NameRule::kSecondDot}, ""},
+      {"LIBSTDC++-6.BAS", {NameRule::kCharacter, NameRule::kLongBase}, "+"},
+      {"C:\\A|B[C]\\D|E", {NameRule::kCharacter}, "|[]"},
+      {"C:\\.A\\..\\..\\x*",
+       {NameRule::kLeadingDot, NameRule::kAboveRoot, NameRule::kWildcard},
+       ""},
+      {"C:\\..A\\x\t", {NameRule::kLeadingDot, NameRule::kCharacter}, "\t"},
+      {"C:\\" + std::string(130, 'A'), {}, ""},
+      {"C:" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 15; ++i) s += "\\ABCDEFGH";
+             return s;
+           }(),
+       {NameRule::kLength},
+       ""},
+  };
+  for (const FaultCase& c : cases) {
+    support::FakeDos dos;
+    const std::string plain = Outcome(dos, c.name);
+    NameFaults faults;
+    std::string noted;
+    try {
+      noted = NormaliseFileName(dos, c.name, &faults).fullName;
+    } catch (const RunTimeError& error) {
+      noted = "#" + std::to_string(error.number);
+    }
+    EXPECT_EQ(noted, plain) << c.name;
+    EXPECT_EQ(plain == "#64", !c.rules.empty()) << c.name;
+    EXPECT_EQ(faults.rules, c.rules) << c.name;
+    EXPECT_EQ(faults.characters, c.characters) << c.name;
   }
 }
 
