@@ -1,11 +1,11 @@
 #include <windows.h>
 
+#include "platform/console_output.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/screen_video.h"
-#include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/write_all.h"
 
@@ -30,7 +30,7 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
-  ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
+  ConsoleOutput output(reinterpret_cast<HostHandle>(GetStdHandle(STD_OUTPUT_HANDLE)));
   HostFiles files(&output);
   DosFiles dos(files, &output);
   ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));

@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <cstring>
+#include <optional>
+
+#include "platform/console_output.h"
 #include "platform/host_files.h"
-#include "platform/windows/console_output.h"
 #include "platform/windows/drive_roots.h"
 #include "platform/windows/file_information.h"
 #include "platform/windows/wide_text.h"
@@ -25,6 +28,38 @@ DWORD AccessFor(OpenPurpose purpose) {
 HANDLE OpenExisting(const wchar_t* path, DWORD access) {
   return CreateFileW(path, access, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
+}
+
+// The volume serial is left unknown where the host cannot tell it (Wine gives the handles a
+// process inherits none), and only the file index is then compared: a match too many costs an
+// early flush, never a byte out of order.
+bool Identify(HANDLE handle, std::optional<std::uint32_t>& volume, std::uint64_t& index) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information)) {
+    volume = information.dwVolumeSerialNumber;
+    index = IdentityOf(information).file;
+    return true;
+  }
+  FILE_ID_INFO id{};
+  if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return false;
+  volume.reset();
+  std::memcpy(&index, id.FileId.Identifier, sizeof index);
+  return true;
+}
+
+// Whether writes to file reach where standard output goes: the console when standard output is
+// the console, or the same file.
+bool SharesOutput(const ConsoleOutput& output, HANDLE file) {
+  DWORD mode = 0;
+  if (output.Terminal()) return GetConsoleMode(file, &mode) != FALSE;
+  std::optional<std::uint32_t> outputVolume;
+  std::optional<std::uint32_t> volume;
+  std::uint64_t outputIndex = 0;
+  std::uint64_t index = 0;
+  return Identify(Win32(output.Handle()), outputVolume, outputIndex) &&
+         Identify(file, volume, index) && index == outputIndex &&
+         (!outputVolume || !volume || *volume == *outputVolume);
 }
 
 }  // namespace
@@ -142,7 +177,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   }
   DWORD mode = 0;
   if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
-  facts.sharesOutput = output_ != nullptr && output_->SameDestination(file);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, file);
   return std::nullopt;
 }
 
