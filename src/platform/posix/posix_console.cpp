@@ -176,7 +176,9 @@ bool HostConsole::InstallRunHandlers() {
     }
   };
   for (int signal : kRunSignals) install(signal);
+#ifdef SIGRTMIN  // not every POSIX system has the real-time signals
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
+#endif
   sigprocmask(SIG_SETMASK, &found, nullptr);
   return installed;
 }
