@@ -55,7 +55,8 @@ TEST(ExportReader, ReadsNamesOfEveryLengthAboutTheSearchSteps) {
     const auto letter = static_cast<char>('A' + exports.names.size());
     exports.names.push_back({std::string(static_cast<std::size_t>(length), letter), 0});
   }
-  const ExportTable table = ReadExportTable(MakePeImage(exports).bytes);
+  const PeImage image = MakePeImage(exports);  // the table reads from it
+  const ExportTable table = ReadExportTable(image.bytes);
   ASSERT_EQ(table.size(), exports.names.size());
   for (std::size_t i = 0; i < exports.names.size(); ++i) {
     EXPECT_EQ(table[i].name, exports.names[i].name) << i;
