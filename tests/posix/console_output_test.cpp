@@ -29,8 +29,7 @@ class FileConsoleOutput : public testing::Test {
   static void PrintUpTo(ConsoleOutput& output, std::string& printed, std::size_t count) {
     while (printed.size() < count) {
       const std::string print(37, static_cast<char>('a' + printed.size() / 37 % 26));
-      output.Append(print);
-      output.EndPrint();
+      output.Print(print);
       printed += print;
     }
   }
