@@ -5,40 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "platform/host_files.h"
+#include "support/test_directory.h"
 
 namespace kavronel::platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 class GatheredToAFile : public testing::Test {
  protected:
-  GatheredToAFile()
-      : path_(fs::temp_directory_path() /
-              ("kavronel-gathered-" + std::to_string(std::random_device{}()))) {
+  GatheredToAFile() {
     bool exists = false;
     failure_ = files_.CreateEntry(path_.native(), handle_, exists);
   }
   ~GatheredToAFile() override {
     if (!failure_) files_.Close(handle_, true);
-    fs::remove(path_);
   }
-  std::string Written() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string Written() const { return support::Read(path_); }
 
+  support::TestDirectory directory_{"kavronel-gathered"};
+  const std::filesystem::path path_ = directory_.path() / "STDOUT";
   HostFiles files_;
-  fs::path path_;
   HostHandle handle_ = 0;
   std::optional<HostFailure> failure_;
 };
