@@ -23,6 +23,7 @@ class ConsoleOutput final : public GatheredOutput {
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   HostHandle Handle() const { return output_; }
+  const OutputFound& Found() const { return found_; }
   // A terminal, or the console.
   bool Terminal() const { return found_.terminal; }
   void AttachScreen(RefreshedScreen* screen) override { screen_ = screen; }

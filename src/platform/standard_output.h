@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
+#include "platform/dos.h"
 #include "platform/host_files.h"
 
 namespace kavronel::platform {
@@ -14,6 +16,10 @@ struct OutputFound {
   bool terminal = false;      // a terminal, or the console: where the screen is drawn
   bool drawnByCalls = false;  // the console API draws the screen there, so no byte is held for it
   bool regularFile = false;   // a file, which takes whole blocks
+  // Which file it is, when the host can tell, for the handles that reach the same file. Wine gives
+  // the handles a process inherits no volume serial: the file index alone then tells it.
+  std::optional<FileIdentity> identity;
+  bool volumeKnown = true;
 };
 
 OutputFound FindOutput(HostHandle output);

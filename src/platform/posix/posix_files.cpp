@@ -55,11 +55,8 @@ HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
 
 // Whether writes to a handle of that status reach where standard output goes: a terminal when
 // standard output is one, or the same file (device and inode).
-bool SharesOutput(const ConsoleOutput& output, const struct stat& status, bool terminal) {
-  if (output.Terminal() && terminal) return true;
-  struct stat found {};
-  return fstat(Descriptor(output.Handle()), &found) == 0 && found.st_dev == status.st_dev &&
-         found.st_ino == status.st_ino;
+bool SharesOutput(const OutputFound& output, const struct stat& status, bool terminal) {
+  return (output.terminal && terminal) || output.identity == IdentityOf(status);
 }
 
 }  // namespace
@@ -141,7 +138,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   facts.kind = KindOf(status);
   if (terminal) facts.kind = FileKind::kTerminal;
   facts.readOnly = IsReadOnly(status);
-  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, status, terminal);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), status, terminal);
   facts.length = static_cast<std::uint64_t>(status.st_size);
   facts.identity = IdentityOf(status);
   return std::nullopt;

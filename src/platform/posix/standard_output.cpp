@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/file_status.h"
 #include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
@@ -35,6 +36,7 @@ OutputFound FindOutput(HostHandle output) {
   // Only a character device can be a terminal.
   found.terminal = (!known || S_ISCHR(status.st_mode)) && isatty(fd) == 1;
   found.regularFile = known && S_ISREG(status.st_mode);
+  if (known) found.identity = IdentityOf(status);
   return found;
 }
 

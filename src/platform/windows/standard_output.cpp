@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/windows/file_information.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
@@ -23,6 +24,8 @@ OutputFound FindOutput(HostHandle output) {
   found.drawnByCalls = found.terminal;
   found.regularFile =
       !found.terminal && GetFileType(reinterpret_cast<HANDLE>(output)) == FILE_TYPE_DISK;
+  if (!found.terminal)
+    found.identity = DiskIdentity(reinterpret_cast<HANDLE>(output), found.volumeKnown);
   return found;
 }
 

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstring>
 #include <optional>
 
 #include "platform/console_output.h"
@@ -30,36 +29,16 @@ HANDLE OpenExisting(const wchar_t* path, DWORD access) {
                      nullptr);
 }
 
-// The volume serial is left unknown where the host cannot tell it (Wine gives the handles a
-// process inherits none), and only the file index is then compared: a match too many costs an
-// early flush, never a byte out of order.
-bool Identify(HANDLE handle, std::optional<std::uint32_t>& volume, std::uint64_t& index) {
-  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileInformationByHandle(handle, &information)) {
-    volume = information.dwVolumeSerialNumber;
-    index = IdentityOf(information).file;
-    return true;
-  }
-  FILE_ID_INFO id{};
-  if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return false;
-  volume.reset();
-  std::memcpy(&index, id.FileId.Identifier, sizeof index);
-  return true;
-}
-
 // Whether writes to file reach where standard output goes: the console when standard output is
-// the console, or the same file.
-bool SharesOutput(const ConsoleOutput& output, HANDLE file) {
+// the console, or the same file. Where either volume is unknown only the file index is compared:
+// a match too many costs an early flush, never a byte out of order.
+bool SharesOutput(const OutputFound& output, HANDLE file) {
   DWORD mode = 0;
-  if (output.Terminal()) return GetConsoleMode(file, &mode) != FALSE;
-  std::optional<std::uint32_t> outputVolume;
-  std::optional<std::uint32_t> volume;
-  std::uint64_t outputIndex = 0;
-  std::uint64_t index = 0;
-  return Identify(Win32(output.Handle()), outputVolume, outputIndex) &&
-         Identify(file, volume, index) && index == outputIndex &&
-         (!outputVolume || !volume || *volume == *outputVolume);
+  if (output.terminal) return GetConsoleMode(file, &mode) != FALSE;
+  bool volumeKnown = true;
+  const std::optional<FileIdentity> identity = DiskIdentity(file, volumeKnown);
+  return output.identity && identity && identity->file == output.identity->file &&
+         (!output.volumeKnown || !volumeKnown || identity->volume == output.identity->volume);
 }
 
 }  // namespace
@@ -177,7 +156,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   }
   DWORD mode = 0;
   if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
-  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, file);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), file);
   return std::nullopt;
 }
 
