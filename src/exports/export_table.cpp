@@ -3,7 +3,6 @@
 #include "exports/export_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -11,10 +10,7 @@
 #include "exports/failure.h"
 #include "exports/pe_layout.h"
 #include "exports/upper_hex.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/byte_chunk.h"
 
 namespace kavronel::exports {
 namespace {
@@ -68,20 +64,15 @@ class Image {
 // Where the first NUL of text lies, or npos. Names are short, and a call to memchr for each
 // costs more than finding the end of most of them sixteen bytes at a time.
 std::size_t NulIn(std::string_view text) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
+  constexpr std::size_t kStep = platform::kChunkBytes;
   std::size_t at = 0;
-  for (; at + 16 <= text.size() && at < 64; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    if (const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)); zeros != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(zeros)));
+  for (; at + kStep <= text.size() && at < 4 * kStep; at += kStep) {
+    if (const std::uint32_t nuls = platform::MaskOf(platform::LoadChunk(text.data() + at) == 0)) {
+      return at + platform::FirstFlagged(nuls);
     }
   }
   const std::size_t end = text.substr(at).find('\0');
   return end == std::string_view::npos ? end : at + end;
-#else
-  return text.find('\0');
-#endif
 }
 
 struct Section {

@@ -24,4 +24,18 @@ inline HostFailure CriticalError(std::uint16_t deviceCode, bool diskError) {
   return {DosAnswer::Critical(deviceCode, diskError), static_cast<std::uint16_t>(19 + deviceCode)};
 }
 
+// The rules every host's error map shares.
+
+// A directory without room for another entry: DOS refuses the creation with access denied.
+inline HostFailure DirectoryFull() { return DosError(kDosAccessDenied, kDosNoDirectoryEntry); }
+
+// An open whose failure no DOS meaning fits: DOS's plain general failure, which an open of a text
+// file reports as its catch-all error (not found for input, too many files for output).
+inline HostFailure OpenGeneralFailure() { return DosError(kDosGeneralFailure); }
+
+// A read, write, seek or close whose failure no DOS meaning fits: the device's general failure.
+inline HostFailure TransferGeneralFailure(bool diskFile) {
+  return CriticalError(kCriticalGeneralFailure, diskFile);
+}
+
 }  // namespace kavronel::platform

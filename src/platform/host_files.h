@@ -46,7 +46,7 @@ struct HandleFacts {
   HostFailure identityFailure{};
 };
 
-class ConsoleOutput;  // the host's gathered console output
+class ConsoleOutput;  // the console's gathered output (console_output.h)
 
 class HostFiles final {
  public:

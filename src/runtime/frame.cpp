@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/hex_digits.h"
 #include "runtime/message_catalogue.h"
 #include "textio/run_time_error.h"
 
@@ -22,9 +23,8 @@ bool Below(platform::SystemVersion version, platform::SystemVersion limit) {
 static_assert(textio::kFixedDataBytes + textio::kStackBytes < textio::kDataSegmentBytes);
 
 std::string Hex4(std::uint16_t value) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(4, '0');
-  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = kDigits[value & 0xF];
+  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = platform::kHexDigits[value & 0xF];
   return text;
 }
 

@@ -1,6 +1,6 @@
 // Standard output as a regular file: what the console holds goes to it in whole blocks of 64 KiB
 // between the flush points, and what is held is never lost to a signal.
-#include "platform/posix/console_output.h"
+#include "platform/console_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ class FileConsoleOutput : public testing::Test {
   static void PrintUpTo(ConsoleOutput& output, std::string& printed, std::size_t count) {
     while (printed.size() < count) {
       const std::string print(37, static_cast<char>('a' + printed.size() / 37 % 26));
-      output.Append(print);
-      output.EndPrint();
+      output.Print(print);
       printed += print;
     }
   }
@@ -59,7 +58,7 @@ TEST_F(FileConsoleOutput, ASignalSendsWhatIsHeldUpToTheLastWholePrint) {
   PrintUpTo(output, printed, kBlock + 1000);
   ASSERT_EQ(FileSize(), kBlock);
   output.Append("a print not yet ended");
-  ConsoleOutput::FlushForSignal();
+  ConsoleOutput::FlushWholePrints();
   EXPECT_EQ(drive_.Get("stdout"), printed);
   // Stopped and continued, the run goes on from there without sending a byte twice.
   output.EndPrint();

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/posix/console_output.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/screen_video.h"
 #include "support/fake_console.h"

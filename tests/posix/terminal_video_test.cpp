@@ -159,7 +159,7 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.Print("def", Separator::kNextZone);  // in the grid only, no refresh since
   // As the handler does: what was printed goes out, then the terminal is handed back as it shows
   // the last refresh, the cursor where that refresh left it.
-  ConsoleOutput::FlushForSignal();
+  ConsoleOutput::FlushWholePrints();
   RestoreTerminalAfterSignal();
   run.screen.Feed(run.pty.Drain());
   EXPECT_EQ(run.screen.TrimmedRowText(1), "abc");

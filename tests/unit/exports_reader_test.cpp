@@ -46,6 +46,23 @@ TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
   EXPECT_EQ(table.ordinalOnly, 1u);
 }
 
+// A name's end is searched sixteen bytes a step before the plain search takes over: names of each
+// length about those steps, one after another, read back whole.
+TEST(ExportReader, ReadsNamesOfEveryLengthAboutTheSearchSteps) {
+  PeExports exports;
+  exports.functions = {{0x2000, std::nullopt}};
+  for (int length : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 80, 200}) {
+    const auto letter = static_cast<char>('A' + exports.names.size());
+    exports.names.push_back({std::string(static_cast<std::size_t>(length), letter), 0});
+  }
+  const PeImage image = MakePeImage(exports);  // the table reads from it
+  const ExportTable table = ReadExportTable(image.bytes);
+  ASSERT_EQ(table.size(), exports.names.size());
+  for (std::size_t i = 0; i < exports.names.size(); ++i) {
+    EXPECT_EQ(table[i].name, exports.names[i].name) << i;
+  }
+}
+
 TEST(ExportReader, TellsPe32FromPe32PlusAndAnImageWithoutExports) {
   PeExports exports = SmallExports();
   exports.pe32Plus = false;

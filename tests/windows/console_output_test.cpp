@@ -1,6 +1,6 @@
 // The output held for a redirected standard output, against real files under Wine: what goes out
 // when, and which handles reach the same file.
-#include "platform/windows/console_output.h"
+#include "platform/console_output.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/host_files.h"
 
 namespace kavronel::platform {
 namespace {
@@ -40,6 +42,8 @@ class HeldOutput : public ::testing::Test {
     return content.str();
   }
 
+  static HostHandle Host(HANDLE handle) { return reinterpret_cast<HostHandle>(handle); }
+
   fs::path path_;
   HANDLE file_;
 };
@@ -47,7 +51,7 @@ class HeldOutput : public ::testing::Test {
 TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
   std::string printed;
   {
-    ConsoleOutput output(file_);
+    ConsoleOutput output(Host(file_));
     output.Print("first ");
     output.Print("second");
     printed = "first second";
@@ -55,8 +59,10 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
     output.Flush();
     EXPECT_EQ(Written(), printed);
 
-    // 64 KiB held go out at the end of the print that brings them, not before.
+    // 64 KiB held: the file is given a whole block at the end of the print that brings them, not
+    // before, and the rest waits.
     const std::string line(1000, 'x');
+    const std::size_t flushed = printed.size();
     std::size_t held = 0;
     while (held + line.size() < kFlushBytes) {
       output.Print(line);
@@ -65,12 +71,12 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
     EXPECT_EQ(Written(), printed);
     output.Print(line);
     printed += std::string(held + line.size(), 'x');
-    EXPECT_EQ(Written(), printed);
+    EXPECT_EQ(Written(), printed.substr(0, flushed + kFlushBytes));
 
     // The control handler's path on closing the window: what is held goes out, once.
     output.Print("closing");
     printed += "closing";
-    ConsoleOutput::FlushForClose();
+    ConsoleOutput::FlushWholePrints();
     EXPECT_EQ(Written(), printed);
     output.Print(" end");
     printed += " end";
@@ -79,12 +85,16 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
 }
 
 TEST_F(HeldOutput, TheSameFileIsKnownThroughAnotherHandle) {
-  const ConsoleOutput output(file_);
+  const ConsoleOutput output(Host(file_));
+  HostFiles files(&output);
   const HANDLE again = Open(path_);
   const fs::path otherPath = path_.string() + ".other";
   const HANDLE other = Open(otherPath);
-  EXPECT_TRUE(output.SameDestination(again));
-  EXPECT_FALSE(output.SameDestination(other));
+  HandleFacts facts;
+  ASSERT_FALSE(files.Describe(Host(again), facts));
+  EXPECT_TRUE(facts.sharesOutput);
+  ASSERT_FALSE(files.Describe(Host(other), facts));
+  EXPECT_FALSE(facts.sharesOutput);
   CloseHandle(again);
   CloseHandle(other);
   fs::remove(otherPath);

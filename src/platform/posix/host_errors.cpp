@@ -11,10 +11,15 @@ std::optional<HostFailure> DeviceFailure(int error) {
   switch (error) {
     case EROFS:
       return CriticalError(kCriticalWriteProtected, false);
+// Linux's removable-media errors; other systems have no such errno.
+#ifdef ENOMEDIUM
     case ENOMEDIUM:
       return CriticalError(kCriticalNotReady, true);
+#endif
+#ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
       return CriticalError(kCriticalUnknownMedia, true);
+#endif
     case ENXIO:
     case ENODEV:
       return CriticalError(kCriticalUnknownUnit, false);
@@ -45,17 +50,14 @@ HostFailure OpenFailure(int error, bool onLastComponent) {
     case EBUSY:
       return DosError(kDosAccessDenied, kDosSharingViolation);
     case EIO:
-      return CriticalError(kCriticalGeneralFailure, true);
+      return TransferGeneralFailure(true);
     default:
-      // No DOS meaning fits: DOS's plain general failure, which an open of a text file reports
-      // as its catch-all error (not found for input, too many files for output).
-      return DosError(kDosGeneralFailure);
+      return OpenGeneralFailure();
   }
 }
 
 HostFailure CreateFailure(int error) {
-  // A directory without room for another entry: DOS refuses the creation with access denied.
-  if (error == ENOSPC || error == EDQUOT) return DosError(kDosAccessDenied, kDosNoDirectoryEntry);
+  if (error == ENOSPC || error == EDQUOT) return DirectoryFull();
   return OpenFailure(error, true);
 }
 
@@ -63,7 +65,7 @@ HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
 
 HostFailure TransferFailure(int error, bool diskFile) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
-  return CriticalError(kCriticalGeneralFailure, diskFile);
+  return TransferGeneralFailure(diskFile);
 }
 
 }  // namespace kavronel::platform

@@ -5,13 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "platform/console_output.h"
 #include "platform/cp437.h"
 #include "platform/host_console.h"
-#include "platform/posix/console_output.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
@@ -24,12 +22,10 @@ volatile sig_atomic_t gKeyPromptRaw = 0;
 struct termios gKeyPromptFound;
 struct termios gKeyPromptSettings;
 
-constexpr auto kKeyPromptPause = std::chrono::milliseconds(100);
-
 // Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
 void HandBackTerminal(bool forStop = false) {
   // What was printed goes out before the process dies or stops, up to the end of the last print.
-  ConsoleOutput::FlushForSignal();
+  ConsoleOutput::FlushWholePrints();
   if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptFound);
   if (forStop) {
     HandBackTerminalForStop();
@@ -142,11 +138,6 @@ bool HostConsole::InputIsConsole() { return isatty(STDIN_FILENO) == 1; }
 
 bool HostConsole::OutputIsConsole() { return output_.Terminal(); }
 
-void HostConsole::WriteStandardOutput(std::string_view bytes) {
-  output_.Append(bytes);
-  output_.EndPrint();
-}
-
 void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   WriteStandardOutput(TerminalText(bytes, keepControls));
 }
@@ -157,15 +148,11 @@ bool HostConsole::ConsoleDrawsScreen() {
   return terminal == nullptr || std::string_view(terminal) != "dumb";
 }
 
-void HostConsole::FlushOutput() { output_.Flush(); }
-
 std::optional<std::string> HostConsole::Environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
-
-SystemVersion HostConsole::Version() { return kHostVersion; }
 
 // One call per signal sets the handler and reads what it replaces; the few found ignored are put
 // back. Meanwhile the signals are held, so one that arrives for an ignored signal is dropped as the
@@ -189,21 +176,14 @@ bool HostConsole::InstallRunHandlers() {
     }
   };
   for (int signal : kRunSignals) install(signal);
+#ifdef SIGRTMIN  // not every POSIX system has the real-time signals
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
+#endif
   sigprocmask(SIG_SETMASK, &found, nullptr);
   return installed;
 }
 
-void HostConsole::RemoveRunHandlers() {
-  // The handlers stay (platform/console.h): no call is spent on a process about to end.
-}
-
 std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
-
-void HostConsole::Pause() {
-  output_.Flush();  // the prompt shows before the wait
-  std::this_thread::sleep_for(kKeyPromptPause);
-}
 
 void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 

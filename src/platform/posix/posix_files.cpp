@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/console_output.h"
 #include "platform/cp437.h"
 #include "platform/host_files.h"
-#include "platform/posix/console_output.h"
 #include "platform/posix/drive_map.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
@@ -51,6 +51,12 @@ HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
     return DeviceNotReady();
   }
   return creating ? CreateFailure(error) : OpenFailure(error, true);
+}
+
+// Whether writes to a handle of that status reach where standard output goes: a terminal when
+// standard output is one, or the same file (device and inode).
+bool SharesOutput(const OutputFound& output, const struct stat& status, bool terminal) {
+  return (output.terminal && terminal) || output.identity == IdentityOf(status);
 }
 
 }  // namespace
@@ -132,7 +138,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   facts.kind = KindOf(status);
   if (terminal) facts.kind = FileKind::kTerminal;
   facts.readOnly = IsReadOnly(status);
-  facts.sharesOutput = output_ != nullptr && output_->SameDestination(status, terminal);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), status, terminal);
   facts.length = static_cast<std::uint64_t>(status.st_size);
   facts.identity = IdentityOf(status);
   return std::nullopt;

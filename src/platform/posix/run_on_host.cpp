@@ -1,10 +1,10 @@
 #include <unistd.h>
 
+#include "platform/console_output.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/host_console.h"
 #include "platform/host_files.h"
-#include "platform/posix/console_output.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/posix/write_all.h"
 #include "platform/screen_video.h"

@@ -20,7 +20,7 @@ namespace {
 DisplayFound FoundOn(const ConsoleOutput& output) {
   DisplayFound found;
   winsize reported{};
-  if (output.Terminal() && ioctl(output.Descriptor(), TIOCGWINSZ, &reported) == 0 &&
+  if (output.Terminal() && ioctl(static_cast<int>(output.Handle()), TIOCGWINSZ, &reported) == 0 &&
       reported.ws_col > 0 && reported.ws_row > 0) {
     found.columns = reported.ws_col;
     found.rows = std::max<int>(reported.ws_row, 2);  // a text area of at least one row
@@ -33,7 +33,7 @@ DisplayFound FoundOn(const ConsoleOutput& output) {
 
 TerminalScreen::TerminalScreen(ConsoleOutput& output, int inputFd)
     : output_(output),
-      outputFd_(output.Descriptor()),
+      outputFd_(static_cast<int>(output.Handle())),
       inputFd_(inputFd),
       found_(FoundOn(output)),
       painter_(output, found_.columns, found_.rows) {}

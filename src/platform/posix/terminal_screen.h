@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "platform/posix/console_output.h"
+#include "platform/console_output.h"
 #include "platform/screen_grid.h"
 #include "platform/screen_video.h"
 

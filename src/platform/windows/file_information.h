@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "platform/dos.h"
 #include "platform/path_files.h"
@@ -14,6 +16,21 @@ namespace kavronel::platform {
 inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
   return {information.dwVolumeSerialNumber,
           std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+// Which file a handle on a disk reaches. Wine gives the handles a process inherits no volume
+// serial: only the file index is then known, and volumeKnown is false.
+inline std::optional<FileIdentity> DiskIdentity(HANDLE handle, bool& volumeKnown) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
+  volumeKnown = true;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information)) return IdentityOf(information);
+  FILE_ID_INFO id{};
+  if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return std::nullopt;
+  volumeKnown = false;
+  FileIdentity identity;
+  std::memcpy(&identity.file, id.FileId.Identifier, sizeof identity.file);
+  return identity;
 }
 
 // information, when known, tells a directory from a file. Any device is kDevice here: whether it

@@ -1,26 +1,15 @@
 #include <windows.h>
 
+#include "platform/console_output.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/screen_video.h"
-#include "platform/windows/console_output.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
-
-void OpenClosedStandardHandles() {
-  for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    HANDLE handle = GetStdHandle(standard);
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
-    HANDLE nul =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (nul != INVALID_HANDLE_VALUE) SetStdHandle(standard, nul);
-  }
-}
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
   HANDLE handle =
@@ -30,7 +19,7 @@ void WriteStandard(StandardStream stream, std::string_view bytes) {
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
-  ConsoleOutput output(GetStdHandle(STD_OUTPUT_HANDLE));
+  ConsoleOutput output(reinterpret_cast<HostHandle>(GetStdHandle(STD_OUTPUT_HANDLE)));
   HostFiles files(&output);
   DosFiles dos(files, &output);
   ConsoleScreen screen(GetStdHandle(STD_OUTPUT_HANDLE));

@@ -42,15 +42,12 @@ HostFailure OpenFailure(unsigned long error, bool onLastComponent) {
     case ERROR_LOCK_VIOLATION:
       return DosError(kDosAccessDenied, kDosLockViolation);
     default:
-      // No DOS meaning fits: DOS's plain general failure, which an open of a text file reports
-      // as its catch-all error (not found for input, too many files for output).
-      return DosError(kDosGeneralFailure);
+      return OpenGeneralFailure();
   }
 }
 
 HostFailure CreateFailure(unsigned long error) {
-  // A directory without room for another entry: DOS refuses the creation with access denied.
-  if (IsDiskFull(error)) return DosError(kDosAccessDenied, kDosNoDirectoryEntry);
+  if (IsDiskFull(error)) return DirectoryFull();
   return OpenFailure(error, true);
 }
 
@@ -59,7 +56,7 @@ HostFailure TransferFailure(unsigned long error, bool diskFile) {
   // A region another process holds is refused as access denied, the violation kept as its reason.
   if (error == ERROR_SHARING_VIOLATION) return DosError(kDosAccessDenied, kDosSharingViolation);
   if (error == ERROR_LOCK_VIOLATION) return DosError(kDosAccessDenied, kDosLockViolation);
-  return CriticalError(kCriticalGeneralFailure, diskFile);
+  return TransferGeneralFailure(diskFile);
 }
 
 bool IsDiskFull(unsigned long error) {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string>
 
+#include "platform/console_output.h"
 #include "platform/cp437.h"
 #include "platform/host_console.h"
-#include "platform/windows/console_output.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/key_prompt.h"
 #include "platform/windows/wide_text.h"
@@ -15,7 +15,6 @@ namespace {
 
 // Never raised: no other process can send a division fault to a Windows process.
 std::atomic<bool> gDivisionFault{false};
-constexpr DWORD kKeyPromptPauseMilliseconds = 100;
 
 bool IsConsole(DWORD standard) {
   DWORD mode = 0;
@@ -26,7 +25,7 @@ bool IsConsole(DWORD standard) {
 // and shutting down end the process once what was printed is out and the console is put back.
 BOOL WINAPI HandleControl(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-  ConsoleOutput::FlushForClose();
+  ConsoleOutput::FlushWholePrints();
   RestoreConsoleOnClose();
   return FALSE;
 }
@@ -36,10 +35,6 @@ BOOL WINAPI HandleControl(DWORD event) {
 bool HostConsole::InputIsConsole() { return IsConsole(STD_INPUT_HANDLE); }
 
 bool HostConsole::OutputIsConsole() { return IsConsole(STD_OUTPUT_HANDLE); }
-
-void HostConsole::WriteStandardOutput(std::string_view bytes) { output_.Print(bytes); }
-
-void HostConsole::FlushOutput() { output_.Flush(); }
 
 void HostConsole::WriteTerminalText(std::string_view bytes, bool keepControls) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -65,23 +60,11 @@ std::optional<std::string> HostConsole::Environment(const char* name) {
   return WideToOemLossy(*value);
 }
 
-SystemVersion HostConsole::Version() { return kHostVersion; }
-
 bool HostConsole::InstallRunHandlers() {
   return SetConsoleCtrlHandler(HandleControl, TRUE) != FALSE;
 }
 
-void HostConsole::RemoveRunHandlers() {
-  // The handler stays: the process ends right after this, and an interrupt key pressed from now
-  // on is to be dropped with it, not to end a finished run after all.
-}
-
 std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
-
-void HostConsole::Pause() {
-  output_.Flush();  // the prompt shows before the wait
-  Sleep(kKeyPromptPauseMilliseconds);
-}
 
 void HostConsole::DiscardPendingInput() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 

@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <optional>
+
+#include "platform/console_output.h"
 #include "platform/host_files.h"
-#include "platform/windows/console_output.h"
 #include "platform/windows/drive_roots.h"
 #include "platform/windows/file_information.h"
 #include "platform/windows/wide_text.h"
@@ -25,6 +27,18 @@ DWORD AccessFor(OpenPurpose purpose) {
 HANDLE OpenExisting(const wchar_t* path, DWORD access) {
   return CreateFileW(path, access, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
+}
+
+// Whether writes to file reach where standard output goes: the console when standard output is
+// the console, or the same file. Where either volume is unknown only the file index is compared:
+// a match too many costs an early flush, never a byte out of order.
+bool SharesOutput(const OutputFound& output, HANDLE file) {
+  DWORD mode = 0;
+  if (output.terminal) return GetConsoleMode(file, &mode) != FALSE;
+  bool volumeKnown = true;
+  const std::optional<FileIdentity> identity = DiskIdentity(file, volumeKnown);
+  return output.identity && identity && identity->file == output.identity->file &&
+         (!output.volumeKnown || !volumeKnown || identity->volume == output.identity->volume);
 }
 
 }  // namespace
@@ -142,7 +156,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   }
   DWORD mode = 0;
   if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
-  facts.sharesOutput = output_ != nullptr && output_->SameDestination(file);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), file);
   return std::nullopt;
 }
 
