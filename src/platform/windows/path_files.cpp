@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/hex_digits.h"
 #include "platform/output_host.h"
 #include "platform/windows/file_information.h"
 #include "platform/windows/full_path.h"
@@ -246,10 +247,10 @@ HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, Hos
   const std::wstring directory = DirectoryOf(WidePath(path));
   const DWORD attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   for (unsigned attempt = 0;; ++attempt) {
-    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
     const DWORD number = (GetCurrentProcessId() + attempt) & 0xFFFF;
     std::wstring name = directory + L"~kx";
-    for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+      name += static_cast<wchar_t>(kHexDigits[(number >> shift) & 0xF]);
     name += L".tmp";
     if (name.size() >= std::size(gTemporary)) return ERROR_FILENAME_EXCED_RANGE;
     std::copy(name.begin(), name.end(), gTemporary);
