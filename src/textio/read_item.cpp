@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_chunk.h"
+#include "platform/shown.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -141,6 +142,21 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first)};
 }
 
+// What the end of an input file tells: a file whose first item ran to its end while its bytes
+// hold an LF with no CR before it has lines ended by LF alone, which never end an item.
+std::string EndSeen(const FileRecord& record) {
+  if (!record.firstItemReachedEnd) return "";
+  const auto* const first = record.buffer.data();
+  const auto* const end = first + record.validBytes;
+  for (const std::uint8_t* at = first; (at = std::find(at, end, kLineFeed)) != end; ++at) {
+    if (at != first && at[-1] != kCarriageReturn) {
+      return platform::ShownWhole(record.fullName) +
+             ": its lines end in LF alone; kavronel reads lines ended by CR (CR LF)";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 // The usual item: an unquoted line shorter than a piece, with its CR LF, all in the buffer. It
@@ -197,9 +213,11 @@ void TextFiles::ReadItem(int number, Text& target) {
 
   TakeBufferedRun(*record, SkipSpaces);
   if (TakeBufferedLine(*record, target)) return;
+  // Nothing read yet: this is the file's first item.
+  const bool firstItem = record->validBytes == 0;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
-  if (!byte) RaiseError(kInputPastEndOfFile);
+  if (!byte) RaiseError(kInputPastEndOfFile, EndSeen(*record));
 
   ItemCollector collector(space_);
   const bool quoted = byte == kQuote;
@@ -228,6 +246,7 @@ void TextFiles::ReadItem(int number, Text& target) {
       afterLineFeed = false;
     }
   }
+  if (!byte && firstItem) record->firstItemReachedEnd = true;
   // What ends the item: a comma is consumed, a CR with an LF after it; anything else after a
   // quoted item is left for the next read.
   if (byte == kCarriageReturn) {

@@ -23,9 +23,7 @@ std::optional<HostFailure> DeviceFailure(int error) {
   }
 }
 
-}  // namespace
-
-HostFailure OpenFailure(int error, bool onLastComponent) {
+HostFailure DosOpenFailure(int error, bool onLastComponent) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
   switch (error) {
     case ENOENT:
@@ -53,17 +51,29 @@ HostFailure OpenFailure(int error, bool onLastComponent) {
   }
 }
 
+HostFailure Seen(HostFailure failure, int error) {
+  return SeenByHost(failure, static_cast<std::uint32_t>(error));
+}
+
+}  // namespace
+
+HostFailure OpenFailure(int error, bool onLastComponent) {
+  return Seen(DosOpenFailure(error, onLastComponent), error);
+}
+
 HostFailure CreateFailure(int error) {
   // A directory without room for another entry: DOS refuses the creation with access denied.
-  if (error == ENOSPC || error == EDQUOT) return DosError(kDosAccessDenied, kDosNoDirectoryEntry);
+  if (error == ENOSPC || error == EDQUOT) {
+    return Seen(DosError(kDosAccessDenied, kDosNoDirectoryEntry), error);
+  }
   return OpenFailure(error, true);
 }
 
 HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
 
 HostFailure TransferFailure(int error, bool diskFile) {
-  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
-  return CriticalError(kCriticalGeneralFailure, diskFile);
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return Seen(*device, error);
+  return Seen(CriticalError(kCriticalGeneralFailure, diskFile), error);
 }
 
 }  // namespace kavronel::platform

@@ -14,6 +14,7 @@
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/write_all.h"
+#include "platform/shown.h"
 
 namespace kavronel::platform {
 namespace {
@@ -56,6 +57,10 @@ HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
 }  // namespace
 
 std::optional<HostPath> HostFiles::DriveRoot(std::uint8_t drive) { return DriveDirectory(drive); }
+
+std::string HostFiles::WhyNoDrive(std::uint8_t drive) { return platform::WhyNoDrive(drive); }
+
+std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
 
 std::uint8_t HostFiles::CurrentDrive() { return kDriveC - 1; }
 

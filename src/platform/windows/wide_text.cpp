@@ -18,13 +18,13 @@ std::wstring ToWide(UINT codePage, std::string_view bytes) {
   return text;
 }
 
-std::string ToOem(std::wstring_view text, DWORD flags, BOOL* usedDefault) {
+std::string FromWide(UINT codePage, std::wstring_view text, DWORD flags, BOOL* usedDefault) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
   const int length =
-      WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, nullptr, 0, nullptr, usedDefault);
+      WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, usedDefault);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, bytes.data(), length, nullptr,
+  WideCharToMultiByte(codePage, flags, text.data(), size, bytes.data(), length, nullptr,
                       usedDefault);
   return bytes;
 }
@@ -47,12 +47,14 @@ std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 
 std::optional<std::string> WideToOem(std::wstring_view text) {
   BOOL usedDefault = FALSE;
-  std::string bytes = ToOem(text, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  std::string bytes = FromWide(CP_OEMCP, text, WC_NO_BEST_FIT_CHARS, &usedDefault);
   if (usedDefault) return std::nullopt;
   return bytes;
 }
 
-std::string WideToOemLossy(std::wstring_view text) { return ToOem(text, 0, nullptr); }
+std::string WideToOemLossy(std::wstring_view text) { return FromWide(CP_OEMCP, text, 0, nullptr); }
+
+std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, text, 0, nullptr); }
 
 std::optional<std::wstring> WideEnvironment(const std::wstring& name) {
   SetLastError(ERROR_SUCCESS);

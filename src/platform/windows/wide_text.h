@@ -18,6 +18,8 @@ std::optional<std::string> WideToOem(std::wstring_view text);
 std::string WideToOemLossy(std::wstring_view text);
 // UTF-8 as UTF-16, as text for the console is made.
 std::wstring Utf8ToWide(std::string_view text);
+// UTF-16 as UTF-8, as messages on standard error name host paths.
+std::string WideToUtf8(std::wstring_view text);
 // The value of an environment variable as Windows keeps it, or none when it is unset.
 std::optional<std::wstring> WideEnvironment(const std::wstring& name);
 // The glyph of a code page 437 byte on the PC screen, as one UTF-16 unit.

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/host_files.h"
+#include "platform/shown.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/drive_roots.h"
 #include "platform/windows/file_information.h"
@@ -31,6 +32,17 @@ HANDLE OpenExisting(const wchar_t* path, DWORD access) {
 
 std::optional<HostPath> HostFiles::DriveRoot(std::uint8_t drive) {
   return platform::DriveRoot(drive);
+}
+
+std::string HostFiles::WhyNoDrive(std::uint8_t drive) { return platform::WhyNoDrive(drive); }
+
+std::string HostFiles::ShownPath(const HostPath& path) {
+  std::wstring_view shown = path;
+  if (shown.starts_with(L"\\\\?\\UNC\\")) {
+    return "\\\\" + ShownWhole(WideToUtf8(shown.substr(8)));
+  }
+  if (shown.starts_with(L"\\\\?\\")) shown.remove_prefix(4);
+  return ShownWhole(WideToUtf8(shown));
 }
 
 std::uint8_t HostFiles::CurrentDrive() { return CurrentDriveNumber(); }
