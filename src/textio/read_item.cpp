@@ -151,7 +151,7 @@ std::string EndSeen(const FileRecord& record) {
   for (const std::uint8_t* at = first; (at = std::find(at, end, kLineFeed)) != end; ++at) {
     if (at != first && at[-1] != kCarriageReturn) {
       return platform::ShownWhole(record.fullName) +
-             ": its lines end in LF alone; kavronel reads lines ended by CR (CR LF)";
+             ": its lines end in LF alone; kavronel needs CR LF";
     }
   }
   return "";
