@@ -49,11 +49,11 @@ std::string WhyNoDrive(std::uint8_t drive) {
   }
   struct stat status {};
   const bool found = stat(value ? value->c_str() : ".", &status) == 0;
-  const std::string what = !found && errno == ENOENT ? "which does not exist"
-                           : !found                  ? "which cannot be reached"
-                                                     : "which is no directory";
-  if (!value) return variable + " is not set and the current directory, " + what;
-  return variable + " is " + ShownWhole(*value) + ", " + what;
+  const std::string what = !found && errno == ENOENT ? "does not exist"
+                           : !found                  ? "cannot be reached"
+                                                     : "is no directory";
+  if (!value) return variable + " is not set, and the current directory " + what;
+  return variable + " is " + ShownWhole(*value) + ", which " + what;
 }
 
 }  // namespace kavronel::platform

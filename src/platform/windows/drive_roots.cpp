@@ -68,7 +68,7 @@ std::string WhyNoDrive(std::uint8_t drive) {
   const std::optional<std::wstring> value = DriveVariable(drive);
   if (!value) return variable + " is not set and there is no drive " + letter + ":";
   const std::optional<std::wstring> full = FullPath(*value);
-  // Without the closing '\\' that the drive check adds, so that a file is found as one.
+  // The path as it stands: with a separator after it, a file would not be found at all.
   const DWORD attributes =
       full ? GetFileAttributesW(Verbatim(*full).c_str()) : INVALID_FILE_ATTRIBUTES;
   const DWORD error = GetLastError();
