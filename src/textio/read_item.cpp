@@ -142,19 +142,20 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first)};
 }
 
-// What the end of an input file tells: a file whose first item ran to its end while its bytes
-// hold an LF with no CR before it has lines ended by LF alone, which never end an item.
-std::string EndSeen(const FileRecord& record) {
-  if (!record.firstItemReachedEnd) return "";
+// The end of an input file met by a read: a file whose first item ran to its end while its bytes
+// hold an LF with no CR before it has lines ended by LF alone, which never end an item. Out of
+// line, so that the read of every item carries none of it.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseEndOfFile(const FileRecord& record) {
   const auto* const first = record.buffer.data();
   const auto* const end = first + record.validBytes;
-  for (const std::uint8_t* at = first; (at = std::find(at, end, kLineFeed)) != end; ++at) {
+  for (const std::uint8_t* at = first;
+       record.endInFirstItem && (at = std::find(at, end, kLineFeed)) != end; ++at) {
     if (at != first && at[-1] != kCarriageReturn) {
-      return platform::ShownWhole(record.fullName) +
-             ": its lines end in LF alone; kavronel needs CR LF";
+      RaiseError(kInputPastEndOfFile, platform::ShownWhole(record.fullName) +
+                                          ": its lines end in LF alone; kavronel needs CR LF");
     }
   }
-  return "";
+  RaiseError(kInputPastEndOfFile);
 }
 
 }  // namespace
@@ -190,6 +191,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
     if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, TransferCall(record)));
     if (read.value == 0) {
       record.endOfData = true;
+      record.endInFirstItem = !record.itemTaken;
       return std::nullopt;
     }
     record.validBytes = read.value;
@@ -199,6 +201,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
   if (byte == kEndOfFileMark && !record.characterDevice) {
     --record.position;
     record.endOfData = true;
+    record.endInFirstItem = !record.itemTaken;
     return std::nullopt;
   }
   return byte;
@@ -213,11 +216,9 @@ void TextFiles::ReadItem(int number, Text& target) {
 
   TakeBufferedRun(*record, SkipSpaces);
   if (TakeBufferedLine(*record, target)) return;
-  // Nothing read yet: this is the file's first item.
-  const bool firstItem = record->validBytes == 0;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
-  if (!byte) RaiseError(kInputPastEndOfFile, EndSeen(*record));
+  if (!byte) RaiseEndOfFile(*record);
 
   ItemCollector collector(space_);
   const bool quoted = byte == kQuote;
@@ -246,7 +247,6 @@ void TextFiles::ReadItem(int number, Text& target) {
       afterLineFeed = false;
     }
   }
-  if (!byte && firstItem) record->firstItemReachedEnd = true;
   // What ends the item: a comma is consumed, a CR with an LF after it; anything else after a
   // quoted item is left for the next read.
   if (byte == kCarriageReturn) {
@@ -254,6 +254,9 @@ void TextFiles::ReadItem(int number, Text& target) {
   } else if (byte && byte != kComma) {
     PushBackByte(*record);
   }
+  // Every first item comes this way, its line end included: the usual line needs bytes in the
+  // buffer.
+  record->itemTaken = true;
 
   Text& item = collector.Finish();
   if (!quoted) TrimUnquoted(item);

@@ -115,8 +115,9 @@ TEST(ReadItem, AnItemEndsWhereverItsStopLies) {
   }
 }
 
-// A file whose first item runs to its end over an LF with no CR before it has lines ended by LF
-// alone; the end of the file that the next read meets says so. Any other end says nothing.
+// A file whose end comes before its first item is whole, while its bytes hold an LF with no CR
+// before it, has lines ended by LF alone; the read that meets the end says so. Any other end
+// says nothing.
 TEST(ReadItem, TheEndTellsOfLinesEndedByLineFeedAlone) {
   const std::string kSaid = "C:\\IN.TXT: its lines end in LF alone; kavronel needs CR LF";
   const std::string longLines = std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n";
@@ -132,8 +133,9 @@ TEST(ReadItem, TheEndTellsOfLinesEndedByLineFeedAlone) {
       {"LF CR line ends", "a\n\rb\n\r", true},
       {"CR LF line ends", "Title\r\n", false},
       {"no line end", "Title", false},
-      {"a lone CR ends the first item", "a\nb\r", false},
+      {"a lone CR ends the first item, the end its line end", "a\nb\r", true},
       {"past the second item", "Title\r\nb\nc\n", false},
+      {"spaces after the first item", "Title\r\n  \n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
