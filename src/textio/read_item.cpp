@@ -152,7 +152,7 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
        record.endInFirstItem && (at = std::find(at, end, kLineFeed)) != end; ++at) {
     if (at != first && at[-1] != kCarriageReturn) {
       RaiseError(kInputPastEndOfFile, platform::ShownWhole(record.fullName) +
-                                          ": its lines end in LF alone; kavronel needs CR LF");
+                                          ": its lines end in LF alone, not in CR LF");
     }
   }
   RaiseError(kInputPastEndOfFile);

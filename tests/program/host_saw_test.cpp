@@ -105,7 +105,7 @@ const Case kCases[] = {
     {"LinesEndInLineFeedAlone",
      Listed("Library export table\nExports from C:\\LIBS\\MATHX.DLL\nordinal hint name\n\n"), "",
      Report("Input past end of file"),
-     "kavronel: C:\\TEMP\\TEMP.EXP: its lines end in LF alone; kavronel needs CR LF\n"},
+     "kavronel: C:\\TEMP\\TEMP.EXP: its lines end in LF alone, not in CR LF\n"},
     {"LinkToNothing",
      [](const TempDrive& c) {
        std::filesystem::create_directories(c.PathOf("Temp"));

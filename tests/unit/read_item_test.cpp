@@ -119,7 +119,7 @@ TEST(ReadItem, AnItemEndsWhereverItsStopLies) {
 // before it, has lines ended by LF alone; the read that meets the end says so. Any other end
 // says nothing.
 TEST(ReadItem, TheEndTellsOfLinesEndedByLineFeedAlone) {
-  const std::string kSaid = "C:\\IN.TXT: its lines end in LF alone; kavronel needs CR LF";
+  const std::string kSaid = "C:\\IN.TXT: its lines end in LF alone, not in CR LF";
   const std::string longLines = std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n";
   const struct {
     const char* name;
