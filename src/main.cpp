@@ -72,7 +72,15 @@ int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
             kavronel::platform::Console& console) {
   kavronel::runtime::Frame frame(dos, video, console);
   kavronel::generator::ExportConversion conversion(frame.services());
-  return frame.Run(conversion);
+  const int status = frame.Run(conversion);
+  // Last, after the report, the key prompt and the terminal handed back; in pieces, so that no
+  // allocation can fail here.
+  if (!frame.hostSaw().empty()) {
+    WriteStandard(StandardStream::kError, "kavronel: ");
+    WriteStandard(StandardStream::kError, frame.hostSaw());
+    WriteStandard(StandardStream::kError, "\n");
+  }
+  return status;
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ class DriveContext {
   virtual DosAnswer FreeSpace(std::uint8_t drive) = 0;
   // drive: 1 = A:. The directory without drive and without leading '\' ("" at the root).
   virtual DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) = 0;
+  // What the host saw in the last failed call, in plain words that name the host's directory or
+  // its error, outside bytes as \xNN; "" when the DOS answer tells it all. Taking it clears it.
+  // Drives with no host behind them see nothing.
+  virtual std::string TakeHostSaw() { return {}; }
 };
 
 // The drives are the DOS's own, so the file services are the name rules' drive context.

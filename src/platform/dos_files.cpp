@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/shown.h"
+
 namespace kavronel::platform {
 namespace {
 
@@ -13,6 +15,8 @@ constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::ma
 struct Location {
   HostPath directory;             // the directory that holds the last component
   std::optional<HostPath> entry;  // the entry the last component names, when it exists
+  // The component found nowhere in directory: a directory on the way, or the last one.
+  const std::string* missing = nullptr;
 };
 
 // forOutput: the last component names a file to be written, which is never reached through its
@@ -26,6 +30,7 @@ std::optional<HostFailure> Locate(HostFiles& host, const HostPath& root, const D
     std::optional<HostPath> chosen;
     if (auto failure = host.ListDirectory(location.directory, choice, chosen)) return failure;
     if (!chosen) {
+      location.missing = &path.components[index];
       if (!last) return DosError(kDosPathNotFound);
       return std::nullopt;
     }
@@ -71,27 +76,42 @@ DosAnswer DosFiles::OpenHost(std::string_view fullName, OpenPurpose purpose) {
     return Adopt(handle);
   }
   const std::optional<HostPath> root = host_.DriveRoot(path->drive);
-  if (!root) return Fail(DosError(kDosPathNotFound));
-  return OpenDiskFile(*root, *path, purpose);
+  if (!root) return Fail(DosError(kDosPathNotFound), host_.WhyNoDrive(path->drive));
+  return OpenDiskFile(fullName, *root, *path, purpose);
 }
 
-DosAnswer DosFiles::OpenDiskFile(const HostPath& root, const DosPath& path, OpenPurpose purpose) {
+DosAnswer DosFiles::OpenDiskFile(std::string_view fullName, const HostPath& root,
+                                 const DosPath& path, OpenPurpose purpose) {
   const bool output = purpose != OpenPurpose::kRead;
   Location location;
-  if (auto failure = Locate(host_, root, path, output, location)) return Fail(*failure);
+  if (auto failure = Locate(host_, root, path, output, location)) {
+    if (location.missing == nullptr) {
+      return Fail(*failure, HostErrorSeen(fullName, *failure, location.directory));
+    }
+    return Fail(*failure, ShownWhole(fullName) + ": no directory " + ShownWhole(*location.missing) +
+                              " in " + host_.ShownPath(location.directory));
+  }
   HostHandle handle{};
   if (!location.entry) {
-    if (purpose != OpenPurpose::kCreate) return Fail(DosError(kDosFileNotFound));
+    if (purpose != OpenPurpose::kCreate) {
+      return Fail(DosError(kDosFileNotFound), ShownWhole(fullName) + ": no file " +
+                                                  ShownWhole(*location.missing) + " in " +
+                                                  host_.ShownPath(location.directory));
+    }
     const HostPath created = host_.NewEntry(location.directory, path.components.back());
     bool exists = false;
-    if (auto failure = host_.CreateEntry(created, handle, exists)) return Fail(*failure);
+    if (auto failure = host_.CreateEntry(created, handle, exists)) {
+      return Fail(*failure, HostErrorSeen(fullName, *failure, created));
+    }
     if (!exists) return Adopt(handle);
     // Another process made the file meanwhile: it is created over, as DOS creates over an
     // existing file.
     location.entry = created;
   }
 
-  if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) return Fail(*failure);
+  if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) {
+    return Fail(*failure, HostErrorSeen(fullName, *failure, *location.entry));
+  }
   HandleFacts facts;
   std::optional<HostFailure> refusal = host_.Describe(handle, facts);
   // A directory is no file; a file with the read-only attribute is refused for output, which
@@ -108,7 +128,7 @@ DosAnswer DosFiles::OpenDiskFile(const HostPath& root, const DosPath& path, Open
   }
   if (refusal) {
     host_.Close(handle, !facts.characterDevice);
-    return Fail(*refusal);
+    return Fail(*refusal, HostErrorSeen(fullName, *refusal, *location.entry));
   }
   return Adopt(handle, facts);
 }
@@ -134,9 +154,17 @@ DosAnswer DosFiles::Adopt(HostHandle handle, const HandleFacts& facts) {
   return DosAnswer::Ok(*number);
 }
 
-DosAnswer DosFiles::Fail(const HostFailure& failure) {
+DosAnswer DosFiles::Fail(const HostFailure& failure, std::string saw) {
   extendedError_ = failure.extendedError;
+  hostSaw_ = std::move(saw);
   return failure.answer;
+}
+
+std::string DosFiles::HostErrorSeen(std::string_view fullName, const HostFailure& failure,
+                                    const HostPath& path) {
+  if (failure.hostError == 0) return "";
+  return ShownWhole(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
+         host_.ShownPath(path) + ")";
 }
 
 DosAnswer DosFiles::Close(std::uint16_t handle) {
@@ -245,18 +273,21 @@ std::uint8_t DosFiles::DriveNumber(std::uint8_t drive) {
 }
 
 DosAnswer DosFiles::FreeSpace(std::uint8_t drive) {
-  if (!host_.DriveRoot(DriveNumber(drive))) return Fail(DosError(kDosInvalidDrive));
+  const std::uint8_t number = DriveNumber(drive);
+  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive), host_.WhyNoDrive(number));
   return DosAnswer::Ok();
 }
 
 DosAnswer DosFiles::CurrentDirectory(std::uint8_t drive, std::string& directory) {
   const std::uint8_t number = DriveNumber(drive);
-  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive));
+  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive), host_.WhyNoDrive(number));
   directory = host_.CurrentDirectory(number);
   return DosAnswer::Ok();
 }
 
 std::optional<std::uint16_t> DosFiles::ExtendedError() { return extendedError_; }
+
+std::string DosFiles::TakeHostSaw() { return std::exchange(hostSaw_, std::string()); }
 
 void DosFiles::DiskReset() {
   // Nothing to do: every write has already been handed to the host.

@@ -37,6 +37,7 @@ class DosFiles final : public Dos {
   DosAnswer FreeSpace(std::uint8_t drive) override;
   DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;
   std::optional<std::uint16_t> ExtendedError() override;
+  std::string TakeHostSaw() override;
   void DiskReset() override;
 
  private:
@@ -46,18 +47,24 @@ class DosFiles final : public Dos {
   };
 
   DosAnswer OpenHost(std::string_view fullName, OpenPurpose purpose);
-  DosAnswer OpenDiskFile(const HostPath& root, const DosPath& path, OpenPurpose purpose);
+  DosAnswer OpenDiskFile(std::string_view fullName, const HostPath& root, const DosPath& path,
+                         OpenPurpose purpose);
   DosAnswer Adopt(HostHandle handle);
   DosAnswer Adopt(HostHandle handle, const HandleFacts& facts);
   DosAnswer Cut(std::uint16_t number, const OpenFile& file);
   // The drive a call names (1 = A:), 0 standing for the current one.
   std::uint8_t DriveNumber(std::uint8_t drive);
-  DosAnswer Fail(const HostFailure& failure);
+  // saw: what the host saw, made only when the call fails.
+  DosAnswer Fail(const HostFailure& failure, std::string saw = {});
+  // The host's own words for a failure of its call on path, when it gave any.
+  std::string HostErrorSeen(std::string_view fullName, const HostFailure& failure,
+                            const HostPath& path);
 
   HostFiles& host_;
   GatheredOutput* output_;
   HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
+  std::string hostSaw_;
   // The regular file opened last (its DOS handle) and its length then, while nothing has read,
   // written or moved since: the runtime cuts a file it opens for output at once, with no need to
   // ask again.

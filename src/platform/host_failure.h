@@ -7,11 +7,18 @@
 
 namespace kavronel::platform {
 
-// What the caller gets and what the extended error reports afterwards.
+// What the caller gets and what the extended error reports afterwards; hostError is the host's
+// own number for it (errno, or GetLastError on Windows), 0 where no host call failed.
 struct HostFailure {
   DosAnswer answer;
   std::uint16_t extendedError;
+  std::uint32_t hostError = 0;
 };
+
+inline HostFailure SeenByHost(HostFailure failure, std::uint32_t hostError) {
+  failure.hostError = hostError;
+  return failure;
+}
 
 inline HostFailure DosError(std::uint16_t code, std::uint16_t extendedError) {
   return {DosAnswer::Failed(code), extendedError};

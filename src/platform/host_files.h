@@ -55,6 +55,11 @@ class HostFiles final {
 
   // The "\\?\" or host directory that drive (1 = A:) stands for; none when the drive is invalid.
   std::optional<HostPath> DriveRoot(std::uint8_t drive);
+  // Why drive (1 = A:) has no root, in plain words.
+  std::string WhyNoDrive(std::uint8_t drive);
+  // A host path as messages show it: its bytes (UTF-8 on Windows, without the "\\?\"), each
+  // outside one as \xNN.
+  std::string ShownPath(const HostPath& path);
   std::uint8_t CurrentDrive();  // 0 = A:
   // The current directory of a valid drive (1 = A:), as DOS gives it: "" at the root.
   std::string CurrentDirectory(std::uint8_t drive);

@@ -37,7 +37,8 @@ int Frame::Run(Conversion& conversion) {
   try {
     Start(conversion);
     conversion.Enter();
-  } catch (const textio::RunTimeError& error) {
+  } catch (textio::RunTimeError& error) {
+    hostSaw_ = std::move(error.hostSaw);
     Fail(error.number);
   } catch (const std::bad_alloc&) {
     // The host's memory ran out under a service: the same end as any lack of memory.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -35,6 +36,9 @@ class Frame final {
   ServiceCalls& calls() { return calls_; }
 
   const RunState& state() const { return state_; }
+  // What the host saw of the failure the run reported first, in plain words; "" when that
+  // failure was not the host's, or there was none. Its line goes out after the run has ended.
+  const std::string& hostSaw() const { return hostSaw_; }
 
  private:
   void Start(Conversion& conversion);
@@ -58,6 +62,7 @@ class Frame final {
   RunState state_;
   ServiceCalls calls_{state_, console_, files_};
   bool consoleSetUp_ = false;
+  std::string hostSaw_;
 };
 
 }  // namespace kavronel::runtime

@@ -44,8 +44,8 @@ std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
   return std::nullopt;
 }
 
-void Check(platform::DosAnswer answer) {
-  if (!answer.ok()) RaiseError(DriveQueryErrorNumber(answer));
+void Check(platform::DriveContext& drives, platform::DosAnswer answer) {
+  if (!answer.ok()) RaiseError(DriveQueryErrorNumber(answer), drives.TakeHostSaw());
 }
 
 // The full name grows a character at a time. A component is appended when it ends; a "."
@@ -127,12 +127,12 @@ NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_vie
   }
   int drive = static_cast<unsigned char>(letter) - '@';
   if (drive <= 0) RaiseError(kDeviceUnavailable);
-  Check(drives.FreeSpace(static_cast<std::uint8_t>(drive)));
+  Check(drives, drives.FreeSpace(static_cast<std::uint8_t>(drive)));
 
   std::string start{letter, ':'};
   if (name.empty() || !platform::IsDosSeparator(name.front())) {
     std::string directory;
-    Check(drives.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
+    Check(drives, drives.CurrentDirectory(static_cast<std::uint8_t>(drive), directory));
     start += '\\' + directory;
     if (start.back() != '\\') start += '\\';
   }

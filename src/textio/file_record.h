@@ -29,6 +29,8 @@ struct FileRecord {
   bool drawnByConsole = false;  // a console output device whose bytes the console draws
   bool endOfData = false;
   bool truncatePending = false;
+  bool itemTaken = false;       // input: an item was read whole
+  bool endInFirstItem = false;  // input: the end of the data came before an item was whole
 
   int bufferSize = kDiskBufferSize;  // 1 for a character device
   int validBytes = 0;                // input: bytes in the buffer

@@ -71,7 +71,9 @@ std::uint16_t TextFiles::OpenHandle(const std::string& fullName, FileMode mode) 
     return CreateAndOpen(fullName);
   }
   RaiseError(FileErrorNumber(
-      dos_, opened, mode == FileMode::kInput ? FileCall::kOpenForInput : FileCall::kOpenForOutput));
+                 dos_, opened,
+                 mode == FileMode::kInput ? FileCall::kOpenForInput : FileCall::kOpenForOutput),
+             dos_.TakeHostSaw());
 }
 
 // A link, or a second drive on the same directory, gives one file a second full name: what the
@@ -103,13 +105,15 @@ void TextFiles::RefuseSecondName(std::uint16_t handle, FileMode mode) {
 // A missing output file is created, and then opened like an existing one.
 std::uint16_t TextFiles::CreateAndOpen(const std::string& fullName) {
   DosAnswer created = dos_.Create(fullName);
-  if (!created.ok()) RaiseError(FileErrorNumber(dos_, created, FileCall::kCreate));
+  if (!created.ok()) {
+    RaiseError(FileErrorNumber(dos_, created, FileCall::kCreate), dos_.TakeHostSaw());
+  }
   DosAnswer closed = dos_.Close(created.value);
   if (!closed.ok()) RaiseError(FileErrorNumber(dos_, closed, FileCall::kDiskTransfer));
 
   DosAnswer reopened = dos_.Open(fullName, platform::DosAccess::kWriteOnly);
   if (reopened.ok()) return reopened.value;
-  RaiseError(FileErrorNumber(dos_, reopened, FileCall::kReopenCreated));
+  RaiseError(FileErrorNumber(dos_, reopened, FileCall::kReopenCreated), dos_.TakeHostSaw());
 }
 
 // A character device is read and written a byte at a time, in raw mode.

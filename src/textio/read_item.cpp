@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_chunk.h"
+#include "platform/shown.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -141,6 +142,22 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first)};
 }
 
+// The end of an input file met by a read: a file whose first item ran to its end while its bytes
+// hold an LF with no CR before it has lines ended by LF alone, which never end an item. Out of
+// line, so that the read of every item carries none of it.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseEndOfFile(const FileRecord& record) {
+  const auto* const first = record.buffer.data();
+  const auto* const end = first + record.validBytes;
+  for (const std::uint8_t* at = first;
+       record.endInFirstItem && (at = std::find(at, end, kLineFeed)) != end; ++at) {
+    if (at != first && at[-1] != kCarriageReturn) {
+      RaiseError(kInputPastEndOfFile, platform::ShownWhole(record.fullName) +
+                                          ": its lines end in LF alone, not in CR LF");
+    }
+  }
+  RaiseError(kInputPastEndOfFile);
+}
+
 }  // namespace
 
 // The usual item: an unquoted line shorter than a piece, with its CR LF, all in the buffer. It
@@ -174,6 +191,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
     if (!read.ok()) RaiseError(FileErrorNumber(dos_, read, TransferCall(record)));
     if (read.value == 0) {
       record.endOfData = true;
+      record.endInFirstItem = !record.itemTaken;
       return std::nullopt;
     }
     record.validBytes = read.value;
@@ -183,6 +201,7 @@ std::optional<std::uint8_t> TextFiles::NextByte(FileRecord& record) {
   if (byte == kEndOfFileMark && !record.characterDevice) {
     --record.position;
     record.endOfData = true;
+    record.endInFirstItem = !record.itemTaken;
     return std::nullopt;
   }
   return byte;
@@ -199,7 +218,7 @@ void TextFiles::ReadItem(int number, Text& target) {
   if (TakeBufferedLine(*record, target)) return;
   std::optional<std::uint8_t> byte = NextByte(*record);
   while (byte == kSpace) byte = NextByte(*record);
-  if (!byte) RaiseError(kInputPastEndOfFile);
+  if (!byte) RaiseEndOfFile(*record);
 
   ItemCollector collector(space_);
   const bool quoted = byte == kQuote;
@@ -235,6 +254,9 @@ void TextFiles::ReadItem(int number, Text& target) {
   } else if (byte && byte != kComma) {
     PushBackByte(*record);
   }
+  // Every first item comes this way, its line end included: the usual line needs bytes in the
+  // buffer.
+  record->itemTaken = true;
 
   Text& item = collector.Finish();
   if (!quoted) TrimUnquoted(item);

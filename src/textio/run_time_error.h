@@ -3,16 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace kavronel::textio {
 
 // The message number of the failure: a run-time error number (1..255, high byte 0) or a fault
 // number of class 0x90 or 0x98.
+// hostSaw: what the host saw, when the failure is the host's, in plain words.
 struct RunTimeError {
   std::uint16_t number;
+  std::string hostSaw;
 };
 
-[[noreturn]] inline void RaiseError(std::uint16_t number) { throw RunTimeError{number}; }
+[[noreturn]] inline void RaiseError(std::uint16_t number) { throw RunTimeError{number, {}}; }
+[[noreturn]] inline void RaiseError(std::uint16_t number, std::string hostSaw) {
+  throw RunTimeError{number, std::move(hostSaw)};
+}
 
 // Run-time error numbers raised by the services.
 inline constexpr std::uint16_t kIllegalFunctionCall = 5;

@@ -255,6 +255,23 @@ TEST(DosFiles, HandlesAreDosHandles) {
   EXPECT_TRUE(dos.Close(second.value).ok());
 }
 
+// What the host saw belongs to the last failed call alone: a later failure that saw nothing leaves
+// nothing, and taking it clears it.
+TEST(DosFiles, WhatTheHostSawIsThatOfTheLastFailedCall) {
+  const TempDrive drive;
+  drive.Put("Dir/a.txt", "a");
+  HostFiles host;
+  DosFiles dos(host);
+  EXPECT_EQ(Said(dos.Open("X:\\DIR\\B.TXT", DosAccess::kReadOnly)), "#2");
+  EXPECT_EQ(dos.TakeHostSaw(), "X:\\DIR\\B.TXT: no file B.TXT in " + drive.Root() + "/Dir");
+  EXPECT_EQ(dos.TakeHostSaw(), "");
+  EXPECT_EQ(Said(dos.Open("X:\\NEW\\B.TXT", DosAccess::kReadOnly)), "#3");
+  EXPECT_EQ(Said(dos.Close(9)), "#6");
+  EXPECT_EQ(dos.TakeHostSaw(), "");
+  EXPECT_EQ(Said(dos.FreeSpace(17)), "#15");
+  EXPECT_EQ(dos.TakeHostSaw(), "KAVRONEL_DRIVE_Q is not set and there is no drive Q:");
+}
+
 struct ErrorCase {
   int error;
   std::string open;      // the outcome on the last component

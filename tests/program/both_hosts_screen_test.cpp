@@ -23,6 +23,7 @@ struct Screen {
   std::vector<std::string> rows;
   platform::ScreenPosition cursor;
   bool cursorVisible = false;
+  int hostLineRow = 0;
 };
 
 struct ScreenCase {
@@ -65,10 +66,16 @@ const ScreenCase kScreenCases[] = {
 
 class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
  protected:
-  static std::vector<std::string> RowsOf(const VtermScreen& vterm) {
+  // The rows down to the line of what the host saw, which names the drive as each host does (and
+  // may wrap where the other does not); hostLineRow is where that line starts, 0 for none.
+  static std::vector<std::string> RowsOf(const VtermScreen& vterm, int* hostLineRow = nullptr) {
     std::vector<std::string> rows;
     for (int row = 1; row <= PtyRun::kRows; ++row) {
       std::string text = vterm.TrimmedRowText(row);
+      if (hostLineRow != nullptr && text.starts_with("kavronel: ")) {
+        *hostLineRow = row;
+        break;
+      }
       // The code base of a failure location is each run's own.
       if (const std::size_t at = text.find(" at address "); at != std::string::npos) {
         text.replace(at + 12, 4, "....");
@@ -104,8 +111,10 @@ class BothHostsScreen : public ::testing::TestWithParam<ScreenCase> {
     }
     const RunResult result = run.Finish(20s);
     screen.exitStatus = result.exitStatus;
-    screen.rows = RowsOf(run.Screen());
-    screen.cursor = run.Screen().CursorPosition();
+    screen.rows = RowsOf(run.Screen(), &screen.hostLineRow);
+    // Where the cursor was when the host's line began.
+    screen.cursor = screen.hostLineRow != 0 ? platform::ScreenPosition{screen.hostLineRow, 0}
+                                            : run.Screen().CursorPosition();
     screen.cursorVisible = run.Screen().CursorVisible();
     return screen;
   }
@@ -118,6 +127,7 @@ TEST_P(BothHostsScreen, SameFinalScreen) {
   EXPECT_EQ(windows.exitStatus, linux.exitStatus);
   EXPECT_EQ(windows.promptRows, linux.promptRows);
   EXPECT_EQ(windows.rows, linux.rows);
+  EXPECT_EQ(windows.hostLineRow, linux.hostLineRow);
   EXPECT_EQ(windows.cursor, linux.cursor);
   EXPECT_EQ(windows.cursorVisible, linux.cursorVisible);
 }

@@ -273,9 +273,11 @@ TEST_F(RealFaults, StopHandsTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(screen.TrimmedRowText(2), report);
   EXPECT_EQ(screen.TrimmedRowText(4), kPrompt);
   for (int row : {1, 3}) EXPECT_EQ(screen.TrimmedRowText(row), "") << row;
-  for (int row = 5; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "") << row;
+  // Below the prompt, the line of what the host saw.
+  EXPECT_TRUE(screen.TrimmedRowText(5).starts_with("kavronel: ")) << screen.RowText(5);
+  for (int row = 6; row <= PtyRun::kRows; ++row) EXPECT_EQ(screen.TrimmedRowText(row), "") << row;
   EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.CursorPosition().row, 5);
+  EXPECT_EQ(screen.CursorPosition().row, 6);
   EXPECT_EQ(screen.CursorPosition().column, 0);
   EXPECT_TRUE(run.TerminalEchoes());
   EXPECT_TRUE(run.ScrollsTheWholeScreen());

@@ -82,9 +82,34 @@ TEST_F(TerminalRun, FailureWaitsForAKeyAndThenEnds) {
   const RunResult result = run.Finish();
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_TRUE(run.Screen().CursorVisible());
-  EXPECT_EQ(run.Screen().CursorPosition().row, 5);
+  // Below the prompt, the line of what the host saw.
+  EXPECT_TRUE(run.Screen().TrimmedRowText(5).starts_with("kavronel: ")) << run.Screen().RowText(5);
+  EXPECT_EQ(run.Screen().CursorPosition().row, 6);
   EXPECT_EQ(run.Screen().CursorPosition().column, 0);
   EXPECT_TRUE(run.TerminalEchoes());
+}
+
+// What the host saw comes last: not on the screen while the key is awaited, and only after the
+// terminal is handed back (the cursor shown again), so nothing of the program's screen is drawn
+// over it.
+TEST_F(TerminalRun, HostLineComesAfterTheHandBack) {
+  PtyRun run(Options());  // no listing
+  ASSERT_TRUE(run.WaitFor([](const VtermScreen& s) { return s.TrimmedRowText(4) == kPrompt; }));
+  ASSERT_TRUE(run.StillRunningAfter(300ms));
+  for (int row = 5; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
+  const std::size_t prompted = run.Transcript().size();
+  run.Type("x");
+  EXPECT_EQ(run.Finish().exitStatus, 255);
+
+  const std::string line =
+      "kavronel: C:\\TEMP\\TEMP.EXP: no file TEMP.EXP in " + drive_.Root() + "/Temp";
+  const std::string& transcript = run.Transcript();
+  const std::size_t at = transcript.find(line);
+  ASSERT_NE(at, std::string::npos) << transcript.substr(prompted);
+  EXPECT_EQ(transcript.substr(at), line + "\r\n") << "the line is the last thing written";
+  const std::size_t handBack = transcript.rfind("\x1b[?25h", at);
+  ASSERT_NE(handBack, std::string::npos);
+  EXPECT_GT(handBack, prompted) << "the cursor is shown after the key, before the line";
 }
 
 // The interrupt signals are harmless; with the signal keys off at the prompt, Ctrl-C is just
@@ -107,7 +132,8 @@ TEST_F(TerminalRun, RedirectedInputShowsTheReportWithoutPrompt) {
   EXPECT_EQ(result.exitStatus, 255);
   EXPECT_TRUE(ShowsReport(run.Screen().TrimmedRowText(2), "File not found"))
       << run.Screen().RowText(2);
-  for (int row = 3; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
+  EXPECT_TRUE(run.Screen().TrimmedRowText(3).starts_with("kavronel: ")) << run.Screen().RowText(3);
+  for (int row = 4; row <= PtyRun::kRows; ++row) EXPECT_EQ(run.Screen().TrimmedRowText(row), "");
   EXPECT_TRUE(run.Screen().CursorVisible());
 }
 

@@ -47,6 +47,14 @@ bool ReadSome(int pipeEnd, std::string& output, int timeoutMs) {
   return true;
 }
 
+// The whole of a file the child wrote, which then goes.
+std::string TakeFile(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  unlink(fileName);
+  return bytes;
+}
+
 }  // namespace
 
 pid_t StartKavronel(const RunOptions& options, const std::function<void()>& placeStreams) {
@@ -88,6 +96,9 @@ RunResult EndedWith(int status) {
 }
 
 RunResult RunKavronel(const RunOptions& options) {
+  char errorName[] = "/tmp/kavronel-stderr-XXXXXX";
+  const int error = mkstemp(errorName);
+  if (error < 0) throw std::runtime_error("mkstemp failed");
   char fileName[] = "/tmp/kavronel-stdout-XXXXXX";
   int output = options.outputDescriptor;  // what the child writes to
   int readEnd = -1;                       // the test's end of a pipe
@@ -110,8 +121,10 @@ RunResult RunKavronel(const RunOptions& options) {
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
   });
   if (options.output != OutputTo::kDescriptor) close(output);
+  close(error);
 
   std::string bytes;
   bool watching = static_cast<bool>(options.whileRunning);
@@ -130,12 +143,9 @@ RunResult RunKavronel(const RunOptions& options) {
   if (readEnd >= 0) close(readEnd);
 
   RunResult result = EndedWith(status);
-  if (options.output == OutputTo::kFile) {
-    std::ifstream in(fileName, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    unlink(fileName);
-  }
+  if (options.output == OutputTo::kFile) bytes = TakeFile(fileName);
   result.output = std::move(bytes);
+  result.error = TakeFile(errorName);
   return result;
 }
 

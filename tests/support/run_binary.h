@@ -41,6 +41,7 @@ struct RunResult {
   int exitStatus = -1;  // -1 when the child did not exit normally
   int signal = 0;       // the signal that ended the child, if any
   std::string output;   // every byte of standard output (for a file or a pipe)
+  std::string error;    // every byte of standard error
 };
 
 // Standard input is /dev/null; the environment is the test's, with every KAVRONEL_DRIVE_*, NO87

@@ -15,6 +15,7 @@ using Call = support::FakeDos::Call;
 struct Reading {
   std::vector<std::string> items;
   std::uint16_t error = 0;  // what ended the reading
+  std::string hostSaw;      // what the error said of the file
 };
 
 Reading ReadAll(std::string_view bytes, std::size_t spaceBytes = kStringSpaceBytes) {
@@ -33,6 +34,7 @@ Reading ReadAll(std::string_view bytes, std::size_t spaceBytes = kStringSpaceByt
     }
   } catch (const RunTimeError& error) {
     reading.error = error.number;
+    reading.hostSaw = error.hostSaw;
   }
   return reading;
 }
@@ -110,6 +112,36 @@ TEST(ReadItem, AnItemEndsWhereverItsStopLies) {
         EXPECT_EQ(reading.items, expected) << filler << " " << length << " " << stop.bytes[0];
       }
     }
+  }
+}
+
+// A file whose end comes before its first item is whole, while its bytes hold an LF with no CR
+// before it, has lines ended by LF alone; the read that meets the end says so. Any other end
+// says nothing.
+TEST(ReadItem, TheEndTellsOfLinesEndedByLineFeedAlone) {
+  const std::string kSaid = "C:\\IN.TXT: its lines end in LF alone, not in CR LF";
+  const std::string longLines = std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool said;
+  } cases[] = {
+      {"LF line ends", "Title\nExports from C:\\LIBS\\MATHX.DLL\n", true},
+      {"one line", "Title\n", true},
+      {"ended by Ctrl-Z", "Title\nnext\n\x1a\r\nmore\r\n", true},
+      {"over more than one block", longLines, true},
+      {"LF CR line ends", "a\n\rb\n\r", true},
+      {"CR LF line ends", "Title\r\n", false},
+      {"no line end", "Title", false},
+      {"a lone CR ends the first item, the end its line end", "a\nb\r", true},
+      {"past the second item", "Title\r\nb\nc\n", false},
+      {"spaces after the first item", "Title\r\n  \n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading reading = ReadAll(c.bytes);
+    EXPECT_EQ(reading.error, kInputPastEndOfFile);
+    EXPECT_EQ(reading.hostSaw, c.said ? kSaid : "");
   }
 }
 

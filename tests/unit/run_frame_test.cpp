@@ -9,6 +9,7 @@
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/fake_video.h"
+#include "support/report.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::runtime {
@@ -157,6 +158,19 @@ TEST_F(RunFrame, SecondFailureWhileClosingGivesASecondReportAtTheSameLocation) {
             "\r\nInput past end of file in module KAVRONEL at address BEEF:0055\r\n"
             "\r\nPath/File access error in module KAVRONEL at address BEEF:0055\r\n");
   EXPECT_EQ(dos_.OpenHandles(), 0u);
+}
+
+// One line at most: what the host saw of the failure reported first, whatever the closing meets.
+TEST_F(RunFrame, HostLineIsThatOfTheFirstReport) {
+  const auto body = [](Frame& frame) {
+    frame.files().OpenForOutput("C:\\OUT.TXT", 2);
+    frame.printer().PrintItem(textio::Channel::File(2), "abc", textio::Separator::kEndOfLine);
+    textio::RaiseError(textio::kPathNotFound, "C:\\IN.TXT: no directory IN in /drive");
+  };
+  dos_.FailCall({support::FakeDos::Call::kWrite, 2}, platform::DosAnswer::Failed(5));
+  EXPECT_EQ(Run(body), 255);
+  EXPECT_EQ(support::ReportsIn(console_.Output()).size(), 2u);
+  EXPECT_EQ(frame_.hostSaw(), "C:\\IN.TXT: no directory IN in /drive");
 }
 
 TEST_F(RunFrame, SystemTooOldEndsWithTheFaultText) {

@@ -13,4 +13,8 @@ inline constexpr std::uint8_t kDriveC = 3;  // 1 = A:
 // for an unset C:, or none when the drive is invalid: unset, or not an existing directory.
 std::optional<std::string> DriveDirectory(std::uint8_t drive);
 
+// Why drive (1 = A:) is invalid, in plain words, the variable's value shown as messages show
+// outside bytes.
+std::string WhyNoDrive(std::uint8_t drive);
+
 }  // namespace kavronel::platform

@@ -28,9 +28,7 @@ std::optional<HostFailure> DeviceFailure(int error) {
   }
 }
 
-}  // namespace
-
-HostFailure OpenFailure(int error, bool onLastComponent) {
+HostFailure DosOpenFailure(int error, bool onLastComponent) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
   switch (error) {
     case ENOENT:
@@ -56,16 +54,26 @@ HostFailure OpenFailure(int error, bool onLastComponent) {
   }
 }
 
+HostFailure Seen(HostFailure failure, int error) {
+  return SeenByHost(failure, static_cast<std::uint32_t>(error));
+}
+
+}  // namespace
+
+HostFailure OpenFailure(int error, bool onLastComponent) {
+  return Seen(DosOpenFailure(error, onLastComponent), error);
+}
+
 HostFailure CreateFailure(int error) {
-  if (error == ENOSPC || error == EDQUOT) return DirectoryFull();
+  if (error == ENOSPC || error == EDQUOT) return Seen(DirectoryFull(), error);
   return OpenFailure(error, true);
 }
 
 HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
 
 HostFailure TransferFailure(int error, bool diskFile) {
-  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
-  return TransferGeneralFailure(diskFile);
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return Seen(*device, error);
+  return Seen(TransferGeneralFailure(diskFile), error);
 }
 
 }  // namespace kavronel::platform

@@ -14,6 +14,7 @@
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/write_all.h"
+#include "platform/shown.h"
 
 namespace kavronel::platform {
 namespace {
@@ -62,6 +63,10 @@ bool SharesOutput(const OutputFound& output, const struct stat& status, bool ter
 }  // namespace
 
 std::optional<HostPath> HostFiles::DriveRoot(std::uint8_t drive) { return DriveDirectory(drive); }
+
+std::string HostFiles::WhyNoDrive(std::uint8_t drive) { return platform::WhyNoDrive(drive); }
+
+std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
 
 std::uint8_t HostFiles::CurrentDrive() { return kDriveC - 1; }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/dos_component.h"
+#include "platform/shown.h"
 #include "platform/windows/full_path.h"
 #include "platform/windows/wide_text.h"
 
@@ -41,6 +42,24 @@ std::optional<std::wstring> DriveRoot(std::uint8_t drive) {
   while (!root.empty() && root.back() == L'\\') root.pop_back();
   if (!IsDirectory(root)) return std::nullopt;
   return root;
+}
+
+std::string WhyNoDrive(std::uint8_t drive) {
+  if (drive < 1 || drive > 26) return "";
+  const std::string letter(1, static_cast<char>('A' + drive - 1));
+  const std::string variable = "KAVRONEL_DRIVE_" + letter;
+  const std::optional<std::wstring> value = DriveVariable(drive);
+  if (!value) return variable + " is not set and there is no drive " + letter + ":";
+  const std::optional<std::wstring> full = FullPath(*value);
+  // The path as it stands: with a separator after it, a file would not be found at all.
+  const DWORD attributes =
+      full ? GetFileAttributesW(Verbatim(*full).c_str()) : INVALID_FILE_ATTRIBUTES;
+  const DWORD error = GetLastError();
+  const char* what = attributes != INVALID_FILE_ATTRIBUTES ? "which is no directory"
+                     : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                         ? "which does not exist"
+                         : "which cannot be reached";
+  return variable + " is " + ShownWhole(WideToUtf8(*value)) + ", " + what;
 }
 
 std::uint8_t CurrentDriveNumber() {

@@ -14,6 +14,10 @@ namespace kavronel::platform {
 // is not an existing directory.
 std::optional<std::wstring> DriveRoot(std::uint8_t drive);
 
+// Why drive (1 = A:) is invalid, in plain words, the variable's value in UTF-8 shown as messages
+// show outside bytes.
+std::string WhyNoDrive(std::uint8_t drive);
+
 std::uint8_t CurrentDriveNumber();  // 0 = A:
 
 // The current directory of drive (1 = A:) as DOS shows it: its components in their 8.3 form,

@@ -18,7 +18,7 @@ std::optional<std::string> WideToOem(std::wstring_view text);
 std::string WideToOemLossy(std::wstring_view text);
 // UTF-8 as UTF-16, as text for the console is made.
 std::wstring Utf8ToWide(std::string_view text);
-// UTF-16 as UTF-8, as the program keeps host text such as its arguments.
+// UTF-16 as UTF-8, as the program keeps host text: its arguments, and host paths in messages.
 std::string WideToUtf8(std::wstring_view text);
 // The value of an environment variable as Windows keeps it, or none when it is unset.
 std::optional<std::wstring> WideEnvironment(const std::wstring& name);

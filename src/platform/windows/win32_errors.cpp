@@ -16,9 +16,7 @@ std::optional<HostFailure> DeviceFailure(DWORD error, bool diskError) {
   return CriticalError(code, diskError);
 }
 
-}  // namespace
-
-HostFailure OpenFailure(unsigned long error, bool onLastComponent) {
+HostFailure DosOpenFailure(DWORD error, bool onLastComponent) {
   if (const std::optional<HostFailure> device = DeviceFailure(error, true)) return *device;
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -46,17 +44,27 @@ HostFailure OpenFailure(unsigned long error, bool onLastComponent) {
   }
 }
 
-HostFailure CreateFailure(unsigned long error) {
-  if (IsDiskFull(error)) return DirectoryFull();
-  return OpenFailure(error, true);
-}
-
-HostFailure TransferFailure(unsigned long error, bool diskFile) {
+HostFailure DosTransferFailure(DWORD error, bool diskFile) {
   if (const std::optional<HostFailure> device = DeviceFailure(error, diskFile)) return *device;
   // A region another process holds is refused as access denied, the violation kept as its reason.
   if (error == ERROR_SHARING_VIOLATION) return DosError(kDosAccessDenied, kDosSharingViolation);
   if (error == ERROR_LOCK_VIOLATION) return DosError(kDosAccessDenied, kDosLockViolation);
   return TransferGeneralFailure(diskFile);
+}
+
+}  // namespace
+
+HostFailure OpenFailure(unsigned long error, bool onLastComponent) {
+  return SeenByHost(DosOpenFailure(error, onLastComponent), error);
+}
+
+HostFailure CreateFailure(unsigned long error) {
+  if (IsDiskFull(error)) return SeenByHost(DirectoryFull(), error);
+  return OpenFailure(error, true);
+}
+
+HostFailure TransferFailure(unsigned long error, bool diskFile) {
+  return SeenByHost(DosTransferFailure(error, diskFile), error);
 }
 
 bool IsDiskFull(unsigned long error) {

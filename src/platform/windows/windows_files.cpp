@@ -4,6 +4,7 @@
 
 #include "platform/console_output.h"
 #include "platform/host_files.h"
+#include "platform/shown.h"
 #include "platform/windows/drive_roots.h"
 #include "platform/windows/file_information.h"
 #include "platform/windows/wide_text.h"
@@ -45,6 +46,17 @@ bool SharesOutput(const OutputFound& output, HANDLE file) {
 
 std::optional<HostPath> HostFiles::DriveRoot(std::uint8_t drive) {
   return platform::DriveRoot(drive);
+}
+
+std::string HostFiles::WhyNoDrive(std::uint8_t drive) { return platform::WhyNoDrive(drive); }
+
+std::string HostFiles::ShownPath(const HostPath& path) {
+  std::wstring_view shown = path;
+  if (shown.starts_with(L"\\\\?\\UNC\\")) {
+    return "\\\\" + ShownWhole(WideToUtf8(shown.substr(8)));
+  }
+  if (shown.starts_with(L"\\\\?\\")) shown.remove_prefix(4);
+  return ShownWhole(WideToUtf8(shown));
 }
 
 std::uint8_t HostFiles::CurrentDrive() { return CurrentDriveNumber(); }
