@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/dos_component.h"
 #include "platform/dos_path.h"
+#include "platform/drive_map.h"
 #include "platform/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -23,10 +24,9 @@ using platform::ShownWhole;
 // a drive, every current directory the root.
 class KavronelDrives final : public platform::DriveContext {
  public:
-  std::uint8_t CurrentDrive() override { return 2; }
+  std::uint8_t CurrentDrive() override { return platform::kDriveC - 1; }
   DosAnswer FreeSpace(std::uint8_t drive) override {
-    constexpr std::uint8_t kDriveZ = 26;
-    return drive >= 1 && drive <= kDriveZ ? DosAnswer::Ok()
+    return platform::IsDriveNumber(drive) ? DosAnswer::Ok()
                                           : DosAnswer::Failed(platform::kDosInvalidDrive);
   }
   DosAnswer CurrentDirectory(std::uint8_t, std::string& directory) override {

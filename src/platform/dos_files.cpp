@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/host_error.h"
 #include "platform/shown.h"
 
 namespace kavronel::platform {

@@ -1,8 +1,8 @@
 // The console of the process on the host that the build chooses: standard input and output, the
 // keyboard of the terminal or console, the signals or control handler of the run, and the
 // environment, over the gathered console output. The steps every host takes alike are in
-// host_console.cpp; each host folder gives the rest (posix/posix_console.cpp,
-// windows/windows_console.cpp).
+// host_console.cpp; each host folder gives the rest (posix/host_console.cpp,
+// windows/host_console.cpp).
 #pragma once
 
 #include "platform/console.h"

@@ -1,7 +1,7 @@
 // What the DOS file service asks of a host: the system calls on its files, nothing of DOS's rules.
-// Each host folder gives the definitions (posix/posix_files.cpp, windows/windows_files.cpp) and
-// the build chooses the folder, so the calls on the hot path are plain ones. Every answer that
-// fails is already the DOS outcome of the host's error.
+// Each host folder gives the definitions (posix/host_files.cpp, windows/host_files.cpp; the drive
+// map's two in host_files.cpp) and the build chooses the folder, so the calls on the hot path are
+// plain ones. Every answer that fails is already the DOS outcome of the host's error.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +12,11 @@
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/file_kind.h"
 #include "platform/host_failure.h"
-#include "platform/path_files.h"
+#include "platform/host_path.h"
 
 namespace kavronel::platform {
-
-// A host path as the host's calls take it: bytes on POSIX, a "\\?\" wide path on Windows.
-#ifdef _WIN32
-using HostPath = std::wstring;
-#else
-using HostPath = std::string;
-#endif
 
 // An open file as the host numbers it: a descriptor, or a HANDLE on Windows.
 using HostHandle = std::intptr_t;

@@ -11,14 +11,10 @@
 #include <utility>
 
 #include "platform/dos.h"
+#include "platform/file_kind.h"
+#include "platform/host_error.h"
 
 namespace kavronel::platform {
-
-// A failed host call as the host numbers it (errno, or GetLastError on Windows); 0 is none.
-using HostError = std::uint32_t;
-
-// The host's own words for an error, as "No such file or directory".
-std::string HostErrorText(HostError error);
 
 // Closes an open file of the host's (a descriptor, or a HANDLE on Windows).
 HostError CloseHostFile(std::intptr_t handle);
@@ -47,9 +43,6 @@ class HostFile {
  private:
   std::intptr_t handle_ = kNone;
 };
-
-// kTerminal, a terminal or a console, is told from another device only where a caller asks.
-enum class FileKind { kRegular, kDirectory, kDevice, kTerminal, kPipe };
 
 // A file opened for reading, never waiting (a FIFO without a writer is opened, not waited on),
 // and then read in place through a mapping of the whole file.

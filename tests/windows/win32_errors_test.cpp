@@ -1,9 +1,9 @@
 // Every Win32 error the host layer meets, as the DOS outcome the file services get: the rows that
 // no real file under Wine can produce on demand (a write-protected or missing disk, a CRC error).
-#include "platform/windows/win32_errors.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include "platform/windows/host_errors.h"
 
 namespace kavronel::platform {
 namespace {

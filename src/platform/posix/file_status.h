@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
-#include "platform/path_files.h"
+#include "platform/file_kind.h"
 
 namespace kavronel::platform {
 

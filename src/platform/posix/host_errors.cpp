@@ -1,7 +1,11 @@
 #include "platform/posix/host_errors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
+
+#include "platform/host_error.h"
 
 namespace kavronel::platform {
 namespace {
@@ -75,5 +79,7 @@ HostFailure TransferFailure(int error, bool diskFile) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return Seen(*device, error);
   return Seen(TransferGeneralFailure(diskFile), error);
 }
+
+std::string HostErrorText(HostError error) { return std::strerror(static_cast<int>(error)); }
 
 }  // namespace kavronel::platform

@@ -118,8 +118,6 @@ HostError FollowLinks(std::string& path) {
 
 }  // namespace
 
-std::string HostErrorText(HostError error) { return std::strerror(static_cast<int>(error)); }
-
 InputFile::~InputFile() {
   if (mapping_ != nullptr) munmap(mapping_, size_);
 }

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "platform/windows/file_information.h"
+#include "platform/windows/file_status.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {

@@ -1,8 +1,13 @@
-#include "platform/windows/win32_errors.h"
+#include "platform/windows/host_errors.h"
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
+
+#include "platform/host_error.h"
 
 namespace kavronel::platform {
 namespace {
@@ -69,6 +74,42 @@ HostFailure TransferFailure(unsigned long error, bool diskFile) {
 
 bool IsDiskFull(unsigned long error) {
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
+std::string HostErrorText(HostError error) {
+  // The errors a user meets most are told in the C runtime's words, as on the POSIX host.
+  static constexpr struct {
+    DWORD error;
+    int number;
+  } kRuntimeWords[] = {
+      {ERROR_FILE_NOT_FOUND, ENOENT},
+      {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_NAME, ENOENT},
+      {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},
+      {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_DISK_FULL, ENOSPC},
+      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+      {ERROR_FILE_EXISTS, EEXIST},
+      {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_BROKEN_PIPE, EPIPE},
+      {ERROR_NO_DATA, EPIPE},
+  };
+  for (const auto& words : kRuntimeWords) {
+    if (words.error == error) return std::strerror(words.number);
+  }
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == '.' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
 }
 
 }  // namespace kavronel::platform

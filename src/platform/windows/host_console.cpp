@@ -1,3 +1,5 @@
+#include "platform/host_console.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/host_console.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/key_prompt.h"
 #include "platform/windows/wide_text.h"

@@ -1,3 +1,5 @@
+#include "platform/host_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +11,7 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/host_files.h"
-#include "platform/posix/drive_map.h"
+#include "platform/drive_map.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/write_all.h"
@@ -61,10 +62,6 @@ bool SharesOutput(const OutputFound& output, const struct stat& status, bool ter
 }
 
 }  // namespace
-
-std::optional<HostPath> HostFiles::DriveRoot(std::uint8_t drive) { return DriveDirectory(drive); }
-
-std::string HostFiles::WhyNoDrive(std::uint8_t drive) { return platform::WhyNoDrive(drive); }
 
 std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/dos.h"
-#include "platform/path_files.h"
+#include "platform/file_kind.h"
 
 namespace kavronel::platform {
 

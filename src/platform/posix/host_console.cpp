@@ -1,3 +1,5 @@
+#include "platform/host_console.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -9,7 +11,6 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/host_console.h"
 #include "platform/posix/terminal_restore.h"
 
 namespace kavronel::platform {
