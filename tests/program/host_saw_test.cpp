@@ -33,6 +33,8 @@ struct Case {
   std::string hostSaw;
   // Where Wine's words for a host error differ: the line under Wine; none, the same line.
   std::optional<std::string> wineHostSaw = std::nullopt;
+  // Further variables; a drive variable's value is below the test's directory, "" empty.
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -102,6 +104,20 @@ const Case kCases[] = {
     {"LetterWithoutDrive", Listed(ListingOf("Exports from Q:\\LIBS\\MATHX.DLL"), ""), "",
      "Q:\\LIBS\\MATHX.BAS = Q:\\LIBS\\MATHX\r\n" + Report("Device unavailable"),
      "kavronel: KAVRONEL_DRIVE_Q is not set and there is no drive Q:\n"},
+    {"EmptyDriveVariableIsUnset",
+     Listed(ListingOf("Exports from Q:\\LIBS\\MATHX.DLL"), ""),
+     "",
+     "Q:\\LIBS\\MATHX.BAS = Q:\\LIBS\\MATHX\r\n" + Report("Device unavailable"),
+     "kavronel: KAVRONEL_DRIVE_Q is not set and there is no drive Q:\n",
+     std::nullopt,
+     {{"KAVRONEL_DRIVE_Q", ""}}},
+    {"SecondDriveDirectoryMissing",
+     Listed(ListingOf("Exports from D:\\LIBS\\MATHX.DLL"), ""),
+     "",
+     "D:\\LIBS\\MATHX.BAS = D:\\LIBS\\MATHX\r\n" + Report("Device unavailable"),
+     "kavronel: KAVRONEL_DRIVE_D is {C}/gone, which does not exist\n",
+     std::nullopt,
+     {{"KAVRONEL_DRIVE_D", "/gone"}}},
     {"LinesEndInLineFeedAlone",
      Listed("Library export table\nExports from C:\\LIBS\\MATHX.DLL\nordinal hint name\n\n"), "",
      Report("Input past end of file"),
@@ -151,6 +167,9 @@ class HostSaw : public ::testing::TestWithParam<Case> {
     c.prepare(drive);
     root = drive.Root();
     RunOptions options{root + c.driveCBelow, {}, std::nullopt};
+    for (const auto& [name, below] : c.environment) {
+      options.environment.emplace_back(name, below.empty() ? "" : root + below);
+    }
     if (windows) options = *UnderWine(options);
     return RunKavronel(options);
   }

@@ -7,6 +7,7 @@
 namespace kavronel::support {
 
 std::string WindowsPathOf(const std::string& hostPath) {
+  if (hostPath.empty()) return "";  // an empty drive variable stays one: it counts as unset
   std::string path = "Z:" + hostPath;
   for (char& character : path) {
     if (character == '/') character = '\\';
