@@ -12,7 +12,7 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/screen_host.h"
 #include "platform/screen_video.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/posix/terminal_restore.h"
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/screen_host.h"
+#include "platform/posix/screen_restore.h"
 #include "platform/screen_video.h"
 #include "support/printer_rig.h"
 #include "support/sized_pty.h"

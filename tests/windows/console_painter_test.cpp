@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/screen_grid.h"
-#include "platform/windows/console_screen.h"
+#include "platform/windows/screen_host.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {

@@ -1,6 +1,5 @@
 #include "platform/host_console.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,7 +10,8 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/key_prompt.h"
+#include "platform/posix/screen_restore.h"
 
 namespace kavronel::platform {
 namespace {
@@ -19,15 +19,12 @@ namespace {
 // Reached from signal handlers, so they live outside any object.
 std::atomic<bool> gDivisionFault{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-volatile sig_atomic_t gKeyPromptRaw = 0;
-struct termios gKeyPromptFound;
-struct termios gKeyPromptSettings;
 
 // Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
 void HandBackTerminal(bool forStop = false) {
   // What was printed goes out before the process dies or stops, up to the end of the last print.
   ConsoleOutput::FlushWholePrints();
-  if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptFound);
+  PutBackFoundSettings();
   if (forStop) {
     HandBackTerminalForStop();
   } else {
@@ -55,7 +52,7 @@ void HandBackAndStop(int) {
   sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until continued
   sigaction(SIGTSTP, &own, nullptr);
   TakeTerminalAfterStop();
-  if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptSettings);
+  TakePromptSettings();
   errno = error;
 }
 
@@ -190,33 +187,7 @@ void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
 void HostConsole::ReadKey() {
   output_.Flush();  // everything shows before the wait
-  struct termios found;
-  if (tcgetattr(STDIN_FILENO, &found) != 0) return;
-  struct termios raw = found;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  gKeyPromptFound = found;
-  gKeyPromptSettings = raw;
-  gKeyPromptRaw = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    // A poll is never restarted after a signal: once continued after a stop, the screen that the
-    // shell drew over is repainted while the prompt still waits.
-    pollfd typed{STDIN_FILENO, POLLIN, 0};
-    while (poll(&typed, 1, -1) < 0 && errno == EINTR) output_.Flush();
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a terminal left non-blocking
-        poll(&typed, 1, -1);
-      } else if (errno != EINTR) {
-        break;
-      }
-    }
-  }
-  // Noted first: a stop in between then cannot put the raw settings back after these.
-  gKeyPromptRaw = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &found);
+  ReadPromptKey(output_);
 }
 
 }  // namespace kavronel::platform

@@ -5,7 +5,7 @@
 #include "platform/host.h"
 #include "platform/host_console.h"
 #include "platform/host_files.h"
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/screen_host.h"
 #include "platform/posix/write_all.h"
 #include "platform/screen_video.h"
 

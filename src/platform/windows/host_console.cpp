@@ -7,8 +7,8 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/windows/console_restore.h"
 #include "platform/windows/key_prompt.h"
+#include "platform/windows/screen_restore.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {

@@ -6,7 +6,7 @@
 #include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/screen_video.h"
-#include "platform/windows/console_screen.h"
+#include "platform/windows/screen_host.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {

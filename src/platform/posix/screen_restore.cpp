@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/screen_restore.h"
 
 #include <signal.h>
 #include <unistd.h>

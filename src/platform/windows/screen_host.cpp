@@ -1,11 +1,11 @@
-#include "platform/windows/console_screen.h"
+#include "platform/windows/screen_host.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/windows/console_restore.h"
+#include "platform/windows/screen_restore.h"
 #include "platform/windows/wide_text.h"
 
 namespace kavronel::platform {

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/screen_host.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/posix/terminal_restore.h"
+#include "platform/posix/screen_restore.h"
 #include "platform/posix/terminal_sequences.h"
 
 namespace kavronel::platform {

@@ -1,4 +1,4 @@
-#include "platform/windows/console_restore.h"
+#include "platform/windows/screen_restore.h"
 
 #include <windows.h>
 
