@@ -35,13 +35,13 @@ std::optional<HostPath> MappedDirectory(std::uint8_t drive) {
 }
 
 std::optional<HostPath> DriveRoot(std::uint8_t drive) {
+  if (!IsDriveNumber(drive)) return std::nullopt;
   std::optional<HostPath> named = MappedDirectory(drive);
-  if (!named && IsDriveNumber(drive)) {
-    if (std::optional<UnmappedDrive> unmapped = UnmappedRoot(drive)) {
-      named = std::move(unmapped->path);
-    }
+  if (!named) {
+    std::optional<UnmappedDrive> unmapped = UnmappedRoot(drive);
+    if (!unmapped) return std::nullopt;
+    named = std::move(unmapped->path);
   }
-  if (!named) return std::nullopt;
   std::optional<HostPath> root = CallableRoot(*named);
   if (!root || KindAt(*root) != PathKind::kDirectory) return std::nullopt;
   return root;
