@@ -28,7 +28,8 @@ std::optional<HostPath> CallableRoot(const HostPath& path) { return path; }
 PathKind KindAt(const HostPath& root) {
   struct stat status {};
   if (stat(root.c_str(), &status) != 0) {
-    return errno == ENOENT ? PathKind::kMissing : PathKind::kUnreachable;
+    // A path below a file does not exist either, as Windows says of it.
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::kMissing : PathKind::kUnreachable;
   }
   return S_ISDIR(status.st_mode) ? PathKind::kDirectory : PathKind::kOther;
 }
