@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(rows == "\r\n" && count <= table.size());
   for (const std::string& note : listing.notes) Require(note.find('\n') == std::string::npos);
-  // Sorting each name as the check reads it gives the same listing and notes.
+  // Classifying each name as the check reads it gives the same listing and notes.
   const exports::Listing direct(bytes, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
   Require(direct.Bytes() == text && direct.notes == listing.notes);
   return 0;

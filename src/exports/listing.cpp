@@ -103,9 +103,10 @@ bool CarriesName(std::string_view name) {
 }
 
 // Which names the listing keeps, settled name by name, and the tallies of those it leaves out.
-class Listing::Sorting : public NameVisitor {
+class Listing::NameClassifier : public NameVisitor {
  public:
-  Sorting(std::vector<bool>& kept, bool vbNamesOnly) : kept_(kept), vbNamesOnly_(vbNamesOnly) {}
+  NameClassifier(std::vector<bool>& kept, bool vbNamesOnly)
+      : kept_(kept), vbNamesOnly_(vbNamesOnly) {}
 
   void Count(std::size_t names) override {
     kept_.assign(names, false);
@@ -148,34 +149,34 @@ class Listing::Sorting : public NameVisitor {
 
 Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
     : table_(std::move(table)) {
-  Sorting sorting(kept_, vbNamesOnly);
-  if (table_.size() != 0) sorting.Count(table_.size());
-  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_[i]);
-  Settle(libraryPath, sorting);
+  NameClassifier classifier(kept_, vbNamesOnly);
+  if (table_.size() != 0) classifier.Count(table_.size());
+  for (std::uint32_t i = 0; i < table_.size(); ++i) classifier.Name(i, table_[i]);
+  Settle(libraryPath, classifier);
 }
 
 Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath,
                  bool vbNamesOnly) {
-  Sorting sorting(kept_, vbNamesOnly);
-  table_ = ReadExportTable(dll, sorting);
-  Settle(libraryPath, sorting);
+  NameClassifier classifier(kept_, vbNamesOnly);
+  table_ = ReadExportTable(dll, classifier);
+  Settle(libraryPath, classifier);
 }
 
-void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
-  const bool vbNamesOnly = sorting.vbNamesOnly();
+void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
   const std::string kLineEnd = "\r\n";
   head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
           "ordinal hint name" + kLineEnd + kLineEnd;
 
-  const NameTally& empty = sorting.empty;
-  const NameTally& badBytes = sorting.badBytes;
-  const NameTally& tooLong = sorting.tooLong;
-  const NameTally& notVb = sorting.notVb;
+  const NameTally& empty = classifier.empty;
+  const NameTally& badBytes = classifier.badBytes;
+  const NameTally& tooLong = classifier.tooLong;
+  const NameTally& notVb = classifier.notVb;
   NameTally caseTwins;                     // left out with vbNamesOnly
   std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
   std::vector<bool> clashing;
-  if (sorting.folded) {
-    sorting.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
+  if (classifier.folded) {
+    classifier.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
       if (vbNamesOnly) {
         kept_[i] = false;
         caseTwins.Add(table_.NameOf(i));
@@ -202,7 +203,7 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
     notes.push_back(Counted(table_.ordinalOnly, "export") +
                     " by ordinal only left out (no name to declare)");
   }
-  const NameTally& unaddressed = sorting.unaddressed;
+  const NameTally& unaddressed = classifier.unaddressed;
   if (unaddressed.count() != 0) {
     notes.push_back(
         Counted(unaddressed.count(), "name") +
@@ -245,7 +246,7 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
              : " that differ only in case from ones before them") +
         " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
   }
-  if (table_.size() != 0 && sorting.keptCount == caseTwins.count()) {
+  if (table_.size() != 0 && classifier.keptCount == caseTwins.count()) {
     notes.push_back("no name is left to declare: the listing has no exports");
   }
   if (table_.kind == ImageKind::kPe32Plus) {
