@@ -16,12 +16,10 @@ namespace {
 
 using platform::Shown;
 
-constexpr std::size_t kLongestName = 255;  // Visual Basic's limit for a name
 constexpr std::size_t kNamesShown = 3;
-constexpr std::size_t kShownLength = 40;  // as Shown cuts a text by default
 constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
-constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestName + 15 + kLongestName + 3;
+constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestVbName + 15 + kLongestVbName + 3;
 
 bool HasBadByte(std::string_view name) {
   for (const char character : name) {
@@ -88,7 +86,8 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
     const std::string_view name = table.NameOf(i);
     for (std::size_t group = 0; group < shown; ++group) {
       std::string& text = groups[group];
-      if (text.size() <= kShownLength && EqualIgnoringCase(name, table.NameOf(firsts[group]))) {
+      if (text.size() <= platform::kShownLength &&
+          EqualIgnoringCase(name, table.NameOf(firsts[group]))) {
         text += (text.empty() ? "" : "/") + std::string(name);
       }
     }
@@ -99,7 +98,7 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
 }  // namespace
 
 bool CarriesName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestName && !HasBadByte(name);
+  return !name.empty() && name.size() <= kLongestVbName && !HasBadByte(name);
 }
 
 // Which names the listing keeps, settled name by name, and the tallies of those it leaves out.
@@ -121,7 +120,7 @@ class Listing::NameClassifier : public NameVisitor {
       return empty.Add(name);
     } else if (HasBadByte(name)) {
       return badBytes.Add(name);
-    } else if (name.size() > kLongestName) {
+    } else if (name.size() > kLongestVbName) {
       return tooLong.Add(name);
     } else {
       notVb.Add(name);
@@ -216,8 +215,8 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
         " with a control byte, space, comma or quotation mark left out: " + badBytes.Sample());
   }
   if (tooLong.count() != 0) {
-    notes.push_back(Counted(tooLong.count(), "name") +
-                    " longer than 255 bytes left out: " + tooLong.Sample());
+    notes.push_back(Counted(tooLong.count(), "name") + " longer than " +
+                    std::to_string(kLongestVbName) + " bytes left out: " + tooLong.Sample());
   }
   if (notVb.count() != 0) {
     const bool one = notVb.count() == 1;
