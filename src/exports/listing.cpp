@@ -9,22 +9,31 @@
 #include "exports/case_folded_names.h"
 #include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
+#include "platform/listing_format.h"
 #include "platform/shown.h"
 
 namespace kavronel::exports {
 namespace {
 
 using platform::Shown;
+namespace listing = platform::listing;
 
 constexpr std::size_t kNamesShown = 3;
 constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
 constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestVbName + 15 + kLongestVbName + 3;
+// A row's words before the name: the ordinal and the hint.
+constexpr long kWordsBeforeName = 2;
+static_assert(kWordsBeforeName + 1 == listing::kNameWord);
 
+// A control byte or a space, which would end the name's word, and what ends or quotes an item.
 bool HasBadByte(std::string_view name) {
   for (const char character : name) {
     const auto byte = static_cast<unsigned char>(character);
-    if (byte <= ' ' || byte == 0x7F || byte == ',' || byte == '"') return true;
+    if (byte <= ' ' || byte == 0x7F || character == listing::kItemEnd ||
+        character == listing::kQuotationMark) {
+      return true;
+    }
   }
   return false;
 }
@@ -164,8 +173,9 @@ Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath
 void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
   const bool vbNamesOnly = classifier.vbNamesOnly();
   const std::string kLineEnd = "\r\n";
-  head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
-          "ordinal hint name" + kLineEnd + kLineEnd;
+  head_ = std::string(listing::kTitle) + kLineEnd + std::string(listing::kHeadWords) +
+          std::string(libraryPath) + kLineEnd + std::string(listing::kColumnHeader) + kLineEnd +
+          kLineEnd;
 
   const NameTally& empty = classifier.empty;
   const NameTally& badBytes = classifier.badBytes;
