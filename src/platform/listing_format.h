@@ -28,7 +28,7 @@ inline constexpr long kNameWord = 3;
 
 // What the reader makes of an item's bytes, and so what a library path or a name must not hold
 // to arrive as it was written: blanks before an item and spaces after it are dropped, a comma
-// ends the item, and a quotation mark opens a quoted one.
+// ends the item, and a quotation mark at its start quotes it.
 inline constexpr std::string_view kLeadingBlanks = " \t";
 inline constexpr char kTrailingBlank = ' ';
 inline constexpr char kItemEnd = ',';
