@@ -63,7 +63,8 @@ bool IsLocation(std::string_view text) {
 }
 
 // The reports in the writes to standard output. Only a report writes " in " on its own: every
-// print of the conversion is one write that ends in "BAS", a line end or a zone's spaces.
+// print of the conversion is one write that ends in the module extension, a line end or a zone's
+// spaces.
 std::vector<std::string> Reports(const std::vector<std::string>& writes) {
   std::vector<std::string> reports;
   for (std::size_t i = 0; i < writes.size(); ++i) {

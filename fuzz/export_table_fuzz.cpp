@@ -9,6 +9,7 @@
 #include "exports/export_table.h"
 #include "exports/failure.h"
 #include "exports/listing.h"
+#include "support/listing.h"
 
 using namespace kavronel;
 
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const exports::Listing listing(table, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
   const std::string text = listing.Bytes();
-  const std::string head =
-      "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
+  const std::string head = support::ListingHead("C:\\LIBS\\MATHX.DLL");
   Require(text.starts_with(head) && text.ends_with("\r\n\r\n"));
   // Every row is "<ordinal> <hint> <name> (...)" with a name kavronel takes as the third word.
   std::string_view rows(text);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(rows == "\r\n" && count <= table.size());
   for (const std::string& note : listing.notes) Require(note.find('\n') == std::string::npos);
-  // Sorting each name as the check reads it gives the same listing and notes.
+  // Classifying each name as the check reads it gives the same listing and notes.
   const exports::Listing direct(bytes, "C:\\LIBS\\MATHX.DLL", data[0] & 1);
   Require(direct.Bytes() == text && direct.notes == listing.notes);
   return 0;

@@ -9,6 +9,7 @@
 #include "platform/dos_component.h"
 #include "platform/dos_path.h"
 #include "platform/drive_map.h"
+#include "platform/listing_format.h"
 #include "platform/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -34,8 +35,6 @@ class KavronelDrives final : public platform::DriveContext {
     return DosAnswer::Ok();
   }
 };
-
-bool IsBlank(char character) { return character == ' ' || character == '\t'; }
 
 bool NamesDevice(std::string_view fullName) {
   const std::string_view last = fullName.substr(fullName.find_last_of("\\/") + 1);
@@ -149,27 +148,38 @@ std::string ReadyLibraryPath(std::string_view dllFile) {
 }
 
 void CheckLibraryPath(std::string_view path) {
-  constexpr std::size_t kShortest = 5;  // a one-character module name and its extension
-  constexpr std::size_t kExtensionLength = 3;
+  namespace listing = platform::listing;
+  // A module name of one character.
+  constexpr std::size_t kShortest = listing::kModuleNameCut + 1;
+  // The module extension takes the place of the library's own.
+  constexpr std::size_t kExtensionLength = listing::kModuleExtension.size();
   if (path.empty()) throw Failure("it is empty");
-  if (IsBlank(path.front()))
+  if (listing::kLeadingBlanks.find(path.front()) != std::string_view::npos) {
     throw Failure("it begins with a blank, which the listing reader drops");
-  if (path.back() == ' ') throw Failure("it ends in a space, which the listing reader drops");
+  }
+  if (path.back() == listing::kTrailingBlank) {
+    throw Failure("it ends in a space, which the listing reader drops");
+  }
   if (std::any_of(path.begin(), path.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
     throw Failure("it holds a control byte");
   }
-  if (path.find(',') != std::string_view::npos) {
+  if (path.find(listing::kItemEnd) != std::string_view::npos) {
     throw Failure("it holds a comma, which ends an item of the listing");
   }
-  if (path.find('"') != std::string_view::npos) throw Failure("it holds a quotation mark");
-  if (path.size() < kShortest) throw Failure("it is shorter than 5 characters");
+  if (path.find(listing::kQuotationMark) != std::string_view::npos) {
+    throw Failure("it holds a quotation mark");
+  }
+  if (path.size() < kShortest) {
+    throw Failure("it is shorter than " + std::to_string(kShortest) + " characters");
+  }
   const std::string_view last = path.substr(path.find_last_of("\\/") + 1);
   const std::size_t dot = last.rfind('.');
   if (dot == std::string_view::npos || last.size() - dot - 1 != kExtensionLength) {
     throw Failure("it has no extension of exactly three characters");
   }
-  CheckModulePath(std::string(path.substr(0, path.size() - kExtensionLength)) + "BAS");
+  CheckModulePath(std::string(path.substr(0, path.size() - kExtensionLength)) +
+                  std::string(listing::kModuleExtension));
 }
 
 }  // namespace kavronel::exports

@@ -9,24 +9,31 @@
 #include "exports/case_folded_names.h"
 #include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
+#include "platform/listing_format.h"
 #include "platform/shown.h"
 
 namespace kavronel::exports {
 namespace {
 
 using platform::Shown;
+namespace listing = platform::listing;
 
-constexpr std::size_t kLongestName = 255;  // Visual Basic's limit for a name
 constexpr std::size_t kNamesShown = 3;
-constexpr std::size_t kShownLength = 40;  // as Shown cuts a text by default
 constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
-constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestName + 15 + kLongestName + 3;
+constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestVbName + 15 + kLongestVbName + 3;
+// A row's words before the name: the ordinal and the hint.
+constexpr long kWordsBeforeName = 2;
+static_assert(kWordsBeforeName + 1 == listing::kNameWord);
 
+// A control byte or a space, which would end the name's word, and what ends or quotes an item.
 bool HasBadByte(std::string_view name) {
   for (const char character : name) {
     const auto byte = static_cast<unsigned char>(character);
-    if (byte <= ' ' || byte == 0x7F || byte == ',' || byte == '"') return true;
+    if (byte <= ' ' || byte == 0x7F || character == listing::kItemEnd ||
+        character == listing::kQuotationMark) {
+      return true;
+    }
   }
   return false;
 }
@@ -88,7 +95,8 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
     const std::string_view name = table.NameOf(i);
     for (std::size_t group = 0; group < shown; ++group) {
       std::string& text = groups[group];
-      if (text.size() <= kShownLength && EqualIgnoringCase(name, table.NameOf(firsts[group]))) {
+      if (text.size() <= platform::kShownLength &&
+          EqualIgnoringCase(name, table.NameOf(firsts[group]))) {
         text += (text.empty() ? "" : "/") + std::string(name);
       }
     }
@@ -99,13 +107,14 @@ std::vector<std::string> GroupTexts(const ExportTable& table, const std::vector<
 }  // namespace
 
 bool CarriesName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestName && !HasBadByte(name);
+  return !name.empty() && name.size() <= kLongestVbName && !HasBadByte(name);
 }
 
 // Which names the listing keeps, settled name by name, and the tallies of those it leaves out.
-class Listing::Sorting : public NameVisitor {
+class Listing::NameClassifier : public NameVisitor {
  public:
-  Sorting(std::vector<bool>& kept, bool vbNamesOnly) : kept_(kept), vbNamesOnly_(vbNamesOnly) {}
+  NameClassifier(std::vector<bool>& kept, bool vbNamesOnly)
+      : kept_(kept), vbNamesOnly_(vbNamesOnly) {}
 
   void Count(std::size_t names) override {
     kept_.assign(names, false);
@@ -120,7 +129,7 @@ class Listing::Sorting : public NameVisitor {
       return empty.Add(name);
     } else if (HasBadByte(name)) {
       return badBytes.Add(name);
-    } else if (name.size() > kLongestName) {
+    } else if (name.size() > kLongestVbName) {
       return tooLong.Add(name);
     } else {
       notVb.Add(name);
@@ -148,34 +157,35 @@ class Listing::Sorting : public NameVisitor {
 
 Listing::Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly)
     : table_(std::move(table)) {
-  Sorting sorting(kept_, vbNamesOnly);
-  if (table_.size() != 0) sorting.Count(table_.size());
-  for (std::uint32_t i = 0; i < table_.size(); ++i) sorting.Name(i, table_[i]);
-  Settle(libraryPath, sorting);
+  NameClassifier classifier(kept_, vbNamesOnly);
+  if (table_.size() != 0) classifier.Count(table_.size());
+  for (std::uint32_t i = 0; i < table_.size(); ++i) classifier.Name(i, table_[i]);
+  Settle(libraryPath, classifier);
 }
 
 Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath,
                  bool vbNamesOnly) {
-  Sorting sorting(kept_, vbNamesOnly);
-  table_ = ReadExportTable(dll, sorting);
-  Settle(libraryPath, sorting);
+  NameClassifier classifier(kept_, vbNamesOnly);
+  table_ = ReadExportTable(dll, classifier);
+  Settle(libraryPath, classifier);
 }
 
-void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
-  const bool vbNamesOnly = sorting.vbNamesOnly();
+void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
   const std::string kLineEnd = "\r\n";
-  head_ = "Export table" + kLineEnd + "Exports from " + std::string(libraryPath) + kLineEnd +
-          "ordinal hint name" + kLineEnd + kLineEnd;
+  head_ = std::string(listing::kTitle) + kLineEnd + std::string(listing::kHeadWords) +
+          std::string(libraryPath) + kLineEnd + std::string(listing::kColumnHeader) + kLineEnd +
+          kLineEnd;
 
-  const NameTally& empty = sorting.empty;
-  const NameTally& badBytes = sorting.badBytes;
-  const NameTally& tooLong = sorting.tooLong;
-  const NameTally& notVb = sorting.notVb;
+  const NameTally& empty = classifier.empty;
+  const NameTally& badBytes = classifier.badBytes;
+  const NameTally& tooLong = classifier.tooLong;
+  const NameTally& notVb = classifier.notVb;
   NameTally caseTwins;                     // left out with vbNamesOnly
   std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
   std::vector<bool> clashing;
-  if (sorting.folded) {
-    sorting.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
+  if (classifier.folded) {
+    classifier.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
       if (vbNamesOnly) {
         kept_[i] = false;
         caseTwins.Add(table_.NameOf(i));
@@ -202,7 +212,7 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
     notes.push_back(Counted(table_.ordinalOnly, "export") +
                     " by ordinal only left out (no name to declare)");
   }
-  const NameTally& unaddressed = sorting.unaddressed;
+  const NameTally& unaddressed = classifier.unaddressed;
   if (unaddressed.count() != 0) {
     notes.push_back(
         Counted(unaddressed.count(), "name") +
@@ -215,8 +225,8 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
         " with a control byte, space, comma or quotation mark left out: " + badBytes.Sample());
   }
   if (tooLong.count() != 0) {
-    notes.push_back(Counted(tooLong.count(), "name") +
-                    " longer than 255 bytes left out: " + tooLong.Sample());
+    notes.push_back(Counted(tooLong.count(), "name") + " longer than " +
+                    std::to_string(kLongestVbName) + " bytes left out: " + tooLong.Sample());
   }
   if (notVb.count() != 0) {
     const bool one = notVb.count() == 1;
@@ -245,7 +255,7 @@ void Listing::Settle(std::string_view libraryPath, Sorting& sorting) {
              : " that differ only in case from ones before them") +
         " left out (--vb-names), as Visual Basic cannot tell them apart: " + caseTwins.Sample());
   }
-  if (table_.size() != 0 && sorting.keptCount == caseTwins.count()) {
+  if (table_.size() != 0 && classifier.keptCount == caseTwins.count()) {
     notes.push_back("no name is left to declare: the listing has no exports");
   }
   if (table_.kind == ImageKind::kPe32Plus) {

@@ -19,7 +19,8 @@ class Listing {
   // no Visual Basic identifiers, and names that differ only in case from one before them, are
   // left out instead of kept. Which rows are kept is settled here, over the whole table.
   Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly);
-  // The same for the export table read from a DLL's bytes, each name sorted as it is checked.
+  // The same for the export table read from a DLL's bytes, each name classified as the reader
+  // checks it.
   Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath, bool vbNamesOnly);
 
   // The listing's bytes, every line ended by CR LF, handed to write in blocks.
@@ -29,8 +30,8 @@ class Listing {
   std::vector<std::string> notes;  // one line each, without a line end
 
  private:
-  class Sorting;
-  void Settle(std::string_view libraryPath, Sorting& sorting);
+  class NameClassifier;
+  void Settle(std::string_view libraryPath, NameClassifier& classifier);
 
   ExportTable table_;
   std::string head_;

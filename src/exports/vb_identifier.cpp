@@ -235,8 +235,7 @@ bool IsReserved(std::string_view name) {
 }  // namespace
 
 bool IsVbIdentifier(std::string_view name) {
-  constexpr std::size_t kLongestName = 255;
-  if (name.empty() || name.size() > kLongestName || !IsLetter(name.front())) return false;
+  if (name.empty() || name.size() > kLongestVbName || !IsLetter(name.front())) return false;
   for (const char character : name) {
     if (!kWordBytes[static_cast<unsigned char>(character)]) return false;
   }

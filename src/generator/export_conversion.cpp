@@ -1,22 +1,23 @@
 #include "generator/export_conversion.h"
 
 #include "generator/export_item.h"
+#include "platform/listing_format.h"
 
 namespace kavronel::generator {
 namespace {
 
 using textio::Channel;
 using textio::Separator;
+namespace listing = platform::listing;
 
 constexpr std::string_view kListingPath = "c:\\Temp\\Temp.EXP";
 constexpr int kListing = 1;
 constexpr int kModule = 2;
-constexpr std::size_t kPathStart = 14;  // item 2 names the library from its 14th character on
-constexpr std::string_view kModuleExtension = "BAS";
-constexpr long kExtensionCut = 4;  // the module name is the module path less ".BAS"
-constexpr std::string_view kHeaderWord = "hint";
-constexpr long kNameWord = 3;
 constexpr std::string_view kQuote = "\"";
+// The module extension overwrites the module path from its last character less this many on, so
+// that it covers exactly the last three.
+constexpr auto kExtensionFromEnd = static_cast<long>(listing::kModuleExtension.size()) - 1;
+constexpr auto kModuleNameCut = static_cast<long>(listing::kModuleNameCut);
 
 // Counts the words of the item and gathers the third one, with the run of spaces before it; the
 // cells carry over from the item scanned before. The word is one run of the item, appended in one
@@ -24,10 +25,11 @@ constexpr std::string_view kQuote = "\"";
 void ScanExportItem(Services& s, ConversionVariables& v) {
   const std::string_view item = v.lineText.View();
   if (!item.empty()) {
-    const std::string_view name = CountWords(item, v.currentChar.Byte(), v.fieldCount, kNameWord);
+    const std::string_view name =
+        CountWords(item, v.currentChar.Byte(), v.fieldCount, listing::kNameWord);
     v.previousChar.Store(item.size() > 1 ? item.substr(item.size() - 2, 1) : v.currentChar.View());
     v.currentChar.Store(item.substr(item.size() - 1));
-    if (v.fieldCount >= kNameWord) s.Append(v.collectedText, name, kCallSites.appendName);
+    if (v.fieldCount >= listing::kNameWord) s.Append(v.collectedText, name, kCallSites.appendName);
   }
 }
 
@@ -53,16 +55,16 @@ void ExportConversion::Enter() {
   s.ReadItem(kListing, v.scratch, kCallSites.readItem1);
   s.ReadItem(kListing, v.lineText, kCallSites.readItem2);
 
-  s.AssignFrom(v.modulePath, v.lineText, kPathStart, kCallSites.modulePath);
+  s.AssignFrom(v.modulePath, v.lineText, listing::kLibraryPathColumn, kCallSites.modulePath);
   s.Assign(v.libraryPath, v.modulePath, kCallSites.libraryPath);
-  s.Overwrite(v.modulePath, static_cast<long>(v.modulePath.Length()) - 2, kModuleExtension,
-              kCallSites.moduleExtension);
-  s.AssignLeft(v.moduleName, v.modulePath, static_cast<long>(v.modulePath.Length()) - kExtensionCut,
-               kCallSites.moduleName);
+  s.Overwrite(v.modulePath, static_cast<long>(v.modulePath.Length()) - kExtensionFromEnd,
+              listing::kModuleExtension, kCallSites.moduleExtension);
+  s.AssignLeft(v.moduleName, v.modulePath,
+               static_cast<long>(v.modulePath.Length()) - kModuleNameCut, kCallSites.moduleName);
 
   do {
     s.ReadItem(kListing, v.scratch, kCallSites.readToHeader);
-  } while (!s.Contains(v.scratch, kHeaderWord, kCallSites.findHeader));
+  } while (!s.Contains(v.scratch, listing::kHeaderWord, kCallSites.findHeader));
   s.ReadItem(kListing, v.scratch, kCallSites.readAfterHeader);
 
   s.PrintItem(Channel::Console(), v.modulePath.View(), Separator::kJoined,

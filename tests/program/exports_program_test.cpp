@@ -13,6 +13,7 @@
 
 #include "exports/listing.h"
 #include "support/fixture_dlls.h"
+#include "support/listing.h"
 #include "support/pe_image.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
@@ -24,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHead =
-    "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
+const std::string kHead = ListingHead("C:\\LIBS\\MATHX.DLL");
 
 ProgramRun RunExports(const std::vector<std::string>& arguments) {
   return RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
@@ -92,8 +92,7 @@ TEST_F(ExportsProgram, WritesTheListingOfADllWithTheDefaultOrGivenPath) {
   const ProgramRun run = RunExports({dll});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output,
-            "Export table\r\nExports from MATHX.DLL\r\nordinal hint name\r\n\r\n"
-            "1 0 AddNumbers (2000)\r\n2 1 MulNumbers (2010)\r\n\r\n");
+            ListingHead("MATHX.DLL") + "1 0 AddNumbers (2000)\r\n2 1 MulNumbers (2010)\r\n\r\n");
   EXPECT_EQ(run.errors, "kavronel-exports: " + dll +
                             ": 1 export by ordinal only left out (no name to declare)\n"
                             "kavronel-exports: " +
@@ -262,8 +261,7 @@ TEST_F(ExportsProgram, AProgramIsNamedSoAndItsExportsListed) {
   if (!fs::exists(notepad)) GTEST_SKIP() << "Wine's notepad.exe not installed";
   const ProgramRun wine = RunExports({notepad});
   EXPECT_EQ(wine.exitStatus, 0);
-  EXPECT_EQ(wine.output,
-            "Export table\r\nExports from NOTEPAD.EXE\r\nordinal hint name\r\n\r\n\r\n");
+  EXPECT_EQ(wine.output, ListingHead("NOTEPAD.EXE") + "\r\n");
   EXPECT_NE(wine.errors.find(": a program, not a DLL"), std::string::npos) << wine.errors;
   EXPECT_NE(wine.errors.find(": the program has no export directory"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fixture_dlls.h"
+#include "support/listing.h"
 #include "support/pty_run.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
@@ -32,12 +33,6 @@ ProgramRun RunExe(const std::string& program, std::vector<std::string> arguments
 
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The second line of a listing, which names the library path.
-std::string LibraryLine(const std::string& listing) {
-  const std::size_t start = listing.find("\r\n") + 2;
-  return listing.substr(start, listing.find("\r\n", start) - start);
 }
 
 class ExportsOnWindows : public ::testing::Test {
@@ -85,7 +80,7 @@ TEST_F(ExportsOnWindows, EveryFolderAUserHas) {
 
     const ProgramRun listed = RunExe("kavronel-exports.exe", {dll});
     EXPECT_EQ(listed.exitStatus, 0) << listed.errors;
-    EXPECT_EQ(LibraryLine(listed.output), "Exports from MATHX.DLL");
+    EXPECT_TRUE(listed.output.starts_with(ListingHead("MATHX.DLL"))) << listed.output;
     // Standard error names the folder by its UTF-8 bytes, escaped as on POSIX.
     EXPECT_NE(listed.errors.find(": a 64-bit DLL"), std::string::npos) << listed.errors;
     EXPECT_EQ(listed.errors.find(folder), std::string::npos) << listed.errors;
@@ -179,7 +174,7 @@ TEST_F(ExportsOnWindows, DosNamesInTheOemCodePage) {
       RunExe("kavronel-exports.exe",
              {"--as", "CAF\u00c9.DLL", "-o", WindowsPathOf(scratch_.PathOf("TEMP/TEMP.EXP")), dll});
   EXPECT_EQ(written.exitStatus, 0) << written.errors;
-  EXPECT_EQ(LibraryLine(*scratch_.Get("TEMP/TEMP.EXP")), "Exports from CAF\x90.DLL");
+  EXPECT_TRUE(scratch_.Get("TEMP/TEMP.EXP")->starts_with(ListingHead("CAF\x90.DLL")));
   RunOptions options;
   options.driveC = scratch_.Root();
   EXPECT_EQ(RunKavronel(*UnderWine(options)).exitStatus, 0);
@@ -217,7 +212,7 @@ TEST_F(ExportsOnWindows, DevicesByTheirWindowsNames) {
     const RunResult ended = run.Finish(30s);
     EXPECT_EQ(ended.exitStatus, 0);
     // The listing is longer than the screen: what reached the console is the transcript.
-    const bool listed = run.Transcript().find("Exports from X.DLL") != std::string::npos;
+    const bool listed = run.Transcript().find(LibraryLine("X.DLL")) != std::string::npos;
     EXPECT_EQ(listed, device != "NUL") << run.Transcript();
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.Root()), fs::directory_iterator()), 1);
   }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/listing_format.h"
+
 namespace kavronel::support {
 
 // Where the program reads its listing, as a DOS name and as a path under drive C's directory.
@@ -27,11 +29,22 @@ inline std::string DosLines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
-// The listing of C:\LIBS\MATHX.DLL: the header lines, the export lines and, unless left out,
-// the empty line that ends the list.
+// The line of a listing that names the library.
+inline std::string LibraryLine(std::string_view libraryPath) {
+  return std::string(platform::listing::kHeadWords) + std::string(libraryPath);
+}
+
+// The head of the listing kavronel-exports writes for this library path: the title, the line
+// that names the library, the column header and the empty line under it.
+inline std::string ListingHead(std::string_view libraryPath) {
+  namespace listing = platform::listing;
+  return DosLines({listing::kTitle, LibraryLine(libraryPath), listing::kColumnHeader, ""});
+}
+
+// The listing of C:\LIBS\MATHX.DLL: the head, the export lines and, unless left out, the empty
+// line that ends the list.
 inline std::string Listing(const std::vector<std::string>& exportLines, bool endItem = true) {
-  std::string text = DosLines(
-      {"Library export table", "Exports from C:\\LIBS\\MATHX.DLL", "ordinal hint name", ""});
+  std::string text = ListingHead("C:\\LIBS\\MATHX.DLL");
   for (const std::string& line : exportLines) text += line + "\r\n";
   if (endItem) text += "\r\n";
   return text;

@@ -9,6 +9,7 @@
 #include "exports/library_path.h"
 #include "exports/listing.h"
 #include "exports/vb_identifier.h"
+#include "support/listing.h"
 #include "support/pe_image.h"
 
 namespace kavronel::support {
@@ -19,8 +20,7 @@ using exports::ImageKind;
 using exports::Listing;
 using exports::NamedExport;
 
-const std::string kHead =
-    "Export table\r\nExports from C:\\LIBS\\MATHX.DLL\r\nordinal hint name\r\n\r\n";
+const std::string kHead = ListingHead("C:\\LIBS\\MATHX.DLL");
 
 ExportTable TableOf(std::vector<NamedExport> named, ImageKind kind = ImageKind::kPe32) {
   for (std::size_t i = 0; i < named.size(); ++i) named[i].hint = static_cast<std::uint32_t>(i);
@@ -204,7 +204,7 @@ TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
 
   ExportTable none;
   const Listing empty = Listing(none, "X.DLL", false);
-  EXPECT_EQ(empty.Bytes(), "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+  EXPECT_EQ(empty.Bytes(), ListingHead("X.DLL") + "\r\n");
   EXPECT_EQ(empty.notes, std::vector<std::string>{
                              "the DLL has no export directory: the listing has no exports"});
   none.hasDirectory = true;
@@ -249,8 +249,7 @@ TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
     const Listing listing(TableOf(c.named), "X.DLL", c.vbNamesOnly);
     EXPECT_EQ(NoteWith(listing, "no name is left").empty(), c.leftOver) << c.named[0].name;
     if (!c.leftOver) {
-      EXPECT_EQ(listing.Bytes(),
-                "Export table\r\nExports from X.DLL\r\nordinal hint name\r\n\r\n\r\n");
+      EXPECT_EQ(listing.Bytes(), ListingHead("X.DLL") + "\r\n");
       EXPECT_EQ(listing.notes.back(), "no name is left to declare: the listing has no exports");
     }
   }
@@ -258,8 +257,7 @@ TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
   ExportTable program = TableOf({Named("Run")}, ImageKind::kPe32Plus);
   program.dll = false;
   const Listing listing(program, "X.EXE", false);
-  EXPECT_EQ(listing.Bytes(),
-            "Export table\r\nExports from X.EXE\r\nordinal hint name\r\n\r\n1 0 Run (A0)\r\n\r\n");
+  EXPECT_EQ(listing.Bytes(), ListingHead("X.EXE") + "1 0 Run (A0)\r\n\r\n");
   EXPECT_EQ(
       listing.notes,
       (std::vector<std::string>{
