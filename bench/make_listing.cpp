@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/listing_format.h"
+
 namespace {
 
 // splitmix64: tiny, fast and fully specified, so the listing depends on the seed alone.
@@ -104,8 +106,8 @@ int main(int argc, char** argv) {
   std::vector<char> out;
   out.reserve(1 << 20);
   PutLine(out, "Dump of file BIGLIB.DLL");
-  PutLine(out, "Exports from C:\\OUT\\BIGLIB.DLL");
-  PutLine(out, "ordinal hint name");
+  PutLine(out, std::string(kavronel::platform::listing::kHeadWords) + "C:\\OUT\\BIGLIB.DLL");
+  PutLine(out, kavronel::platform::listing::kColumnHeader);
   PutLine(out, "");
 
   // Ordinals start at 1 with an occasional gap; hints count the exports in hex, as in a real
