@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/handle_table.h"
 
 namespace kavronel::support {
 
@@ -70,7 +72,9 @@ class FakeDos : public platform::Dos {
 
   const std::vector<Call>& Log() const { return log_; }
   std::size_t CountOf(Call kind) const;
-  std::size_t OpenHandles() const { return handles_.size(); }
+  std::size_t OpenHandles() const {
+    return static_cast<std::size_t>(std::distance(handles_.begin(), handles_.end()));
+  }
 
   platform::DosAnswer Create(std::string_view fullName) override;
   platform::DosAnswer Open(std::string_view fullName, platform::DosAccess access) override;
@@ -106,6 +110,7 @@ class FakeDos : public platform::Dos {
   // Logs the call; gives the injected fault for it, if any.
   std::optional<Fault> Begin(Call kind);
   platform::DosAnswer Fail(std::uint16_t code);
+  platform::DosAnswer Adopt(const OpenFile& file);
   bool DirectoryExists(std::string_view fullName) const;
   OpenFile* Handle(std::uint16_t handle);
 
@@ -113,8 +118,8 @@ class FakeDos : public platform::Dos {
   std::set<std::string> directories_;
   std::set<std::uint8_t> drives_;
   std::map<std::uint8_t, std::string> currentDirectories_;
-  std::map<std::uint16_t, OpenFile> handles_;
-  std::uint16_t nextHandle_ = 5;
+  // Handed out as DOS does, the lowest free number first.
+  platform::HandleTable<OpenFile> handles_;
   std::optional<std::uint16_t> extendedError_;
   std::map<std::pair<Call, std::size_t>, Fault> faults_;
   std::map<std::size_t, std::uint16_t> shortWrites_;  // by the occurrence of the write
