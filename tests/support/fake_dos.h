@@ -1,8 +1,8 @@
 // An in-memory stand-in for the platform's file services, for the tests of the layers above them
 // (the DOS file service itself is tested over the real host, tests/host/). Files live in a map
-// from full name to bytes; every call is logged, and any call, named by its kind and its occurrence ("the 3rd
-// write"), can be answered with a chosen failure, so that each error path of the text-file
-// services can be reached.
+// from full name to bytes; every call is logged, and any call, named by its kind and its occurrence
+// ("the 3rd write"), can be answered with a chosen failure, so that each error path of the
+// text-file services can be reached.
 #pragma once
 
 #include <cstddef>
