@@ -1,6 +1,7 @@
 // The DOS file services over any host: the devices DOS names, full names resolved to the host
-// entries they stand for, the read-only refusal, DOS handle numbers, truncation, and every
-// answer in DOS terms. The host gives only its system calls, with HostFiles' members.
+// entries they stand for, the read-only refusal, DOS handle numbers, truncation, which files have
+// an end, and every answer in DOS terms. The host gives only its system calls, with HostFiles'
+// members.
 //
 // The host is a template parameter rather than an interface, so that the product's calls to it
 // stay plain ones; the product's DosFiles<HostFiles> is made once, in dos_files.cpp, and a test
