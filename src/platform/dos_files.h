@@ -1,25 +1,35 @@
 // The DOS file services over any host: the devices DOS names, full names resolved to the host
-// entries they stand for, the read-only refusal, DOS handle numbers, truncation, and every
-// answer in DOS terms. The host gives only its system calls.
+// entries they stand for, the read-only refusal, DOS handle numbers, truncation, which files have
+// an end, and every answer in DOS terms. The host gives only its system calls, with HostFiles'
+// members.
+//
+// The host is a template parameter rather than an interface, so that the product's calls to it
+// stay plain ones; the product's DosFiles<HostFiles> is made once, in dos_files.cpp, and a test
+// makes its own over a host whose calls it can make fail.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/dos.h"
 #include "platform/flush_point.h"
 #include "platform/handle_table.h"
+#include "platform/host_error.h"
 #include "platform/host_files.h"
+#include "platform/shown.h"
 
 namespace kavronel::platform {
 
+template <typename Host>
 class DosFiles final : public Dos {
  public:
   // output, when given, is the console's gathered output: it goes out before a write to where it
   // goes and before a read that may wait.
-  explicit DosFiles(HostFiles& host, GatheredOutput* output = nullptr)
-      : host_(host), output_(output) {}
+  explicit DosFiles(Host& host, GatheredOutput* output = nullptr) : host_(host), output_(output) {}
   ~DosFiles() override;
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
@@ -45,6 +55,20 @@ class DosFiles final : public Dos {
     HostHandle handle;
     HandleFacts facts;
   };
+  // Where a full name's components lead under its drive's root.
+  struct Location {
+    HostPath directory;             // the directory that holds the last component
+    std::optional<HostPath> entry;  // the entry the last component names, when it exists
+    // The component found nowhere in directory: a directory on the way, or the last one.
+    const std::string* missing = nullptr;
+  };
+
+  static constexpr std::size_t kMostBytesPerCall = std::numeric_limits<std::uint16_t>::max();
+
+  // forOutput: the last component names a file to be written, which is never reached through its
+  // 8.3 cut; directories always match through their 8.3 form.
+  std::optional<HostFailure> Locate(const HostPath& root, const DosPath& path, bool forOutput,
+                                    Location& location);
 
   DosAnswer OpenHost(std::string_view fullName, OpenPurpose purpose);
   DosAnswer OpenDiskFile(std::string_view fullName, const HostPath& root, const DosPath& path,
@@ -60,7 +84,7 @@ class DosFiles final : public Dos {
   std::string HostErrorSeen(std::string_view fullName, const HostFailure& failure,
                             const HostPath& path);
 
-  HostFiles& host_;
+  Host& host_;
   GatheredOutput* output_;
   HandleTable<OpenFile> files_;
   std::optional<std::uint16_t> extendedError_;
@@ -74,5 +98,310 @@ class DosFiles final : public Dos {
   };
   std::optional<JustOpened> justOpened_;
 };
+
+template <typename Host>
+std::optional<HostFailure> DosFiles<Host>::Locate(const HostPath& root, const DosPath& path,
+                                                  bool forOutput, Location& location) {
+  location.directory = root;
+  for (std::size_t index = 0; index < path.components.size(); ++index) {
+    const bool last = index + 1 == path.components.size();
+    EntryChoice choice(path.components[index], last && forOutput);
+    std::optional<HostPath> chosen;
+    if (auto failure = host_.ListDirectory(location.directory, choice, chosen)) return failure;
+    if (!chosen) {
+      location.missing = &path.components[index];
+      if (!last) return DosError(kDosPathNotFound);
+      return std::nullopt;
+    }
+    if (last) {
+      location.entry = std::move(chosen);
+    } else {
+      location.directory = std::move(*chosen);
+    }
+  }
+  return std::nullopt;
+}
+
+template <typename Host>
+DosFiles<Host>::~DosFiles() {
+  for (const auto& [number, file] : files_) host_.Close(file.handle, !file.facts.characterDevice);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Create(std::string_view fullName) {
+  return OpenHost(fullName, OpenPurpose::kCreate);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Open(std::string_view fullName, DosAccess access) {
+  return OpenHost(fullName,
+                  access == DosAccess::kReadOnly ? OpenPurpose::kRead : OpenPurpose::kWrite);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::OpenHost(std::string_view fullName, OpenPurpose purpose) {
+  std::optional<HostDevice> device;
+  if (fullName == "SCRN:" || fullName == "CONS:") device = HostDevice::kStandardOutput;
+  if (fullName == "KYBD:") device = HostDevice::kStandardInput;
+  std::optional<DosPath> path;
+  if (!device) {
+    path = SplitFullName(fullName);
+    if (!path) return Fail(DosError(kDosPathNotFound));
+    const NamedDevice named = DeviceNamedBy(path->components.back());
+    if (named == NamedDevice::kNull) device = HostDevice::kNull;
+    if (named == NamedDevice::kConsole) device = HostDevice::kConsole;
+  }
+  if (device) {
+    HostHandle handle{};
+    if (auto failure = host_.OpenDevice(*device, purpose, handle)) return Fail(*failure);
+    return Adopt(handle);
+  }
+  const std::optional<HostPath> root = host_.DriveRoot(path->drive);
+  if (!root) return Fail(DosError(kDosPathNotFound), host_.WhyNoDrive(path->drive));
+  return OpenDiskFile(fullName, *root, *path, purpose);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath& root,
+                                       const DosPath& path, OpenPurpose purpose) {
+  const bool output = purpose != OpenPurpose::kRead;
+  Location location;
+  if (auto failure = Locate(root, path, output, location)) {
+    if (location.missing == nullptr) {
+      return Fail(*failure, HostErrorSeen(fullName, *failure, location.directory));
+    }
+    return Fail(*failure, ShownWhole(fullName) + ": no directory " + ShownWhole(*location.missing) +
+                              " in " + host_.ShownPath(location.directory));
+  }
+  HostHandle handle{};
+  if (!location.entry) {
+    if (purpose != OpenPurpose::kCreate) {
+      return Fail(DosError(kDosFileNotFound), ShownWhole(fullName) + ": no file " +
+                                                  ShownWhole(*location.missing) + " in " +
+                                                  host_.ShownPath(location.directory));
+    }
+    const HostPath created = host_.NewEntry(location.directory, path.components.back());
+    bool exists = false;
+    if (auto failure = host_.CreateEntry(created, handle, exists)) {
+      return Fail(*failure, HostErrorSeen(fullName, *failure, created));
+    }
+    if (!exists) return Adopt(handle);
+    // Another process made the file meanwhile: it is created over, as DOS creates over an
+    // existing file.
+    location.entry = created;
+  }
+
+  if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) {
+    return Fail(*failure, HostErrorSeen(fullName, *failure, *location.entry));
+  }
+  HandleFacts facts;
+  std::optional<HostFailure> refusal = host_.Describe(handle, facts);
+  // A directory is no file; a file with the read-only attribute is refused for output, which
+  // holds against root as well.
+  if (!refusal && (facts.kind == FileKind::kDirectory || (output && facts.readOnly))) {
+    refusal = DosError(kDosAccessDenied);
+  }
+  // Creating over a file empties it, unless it is empty already: on ext4 a truncation to zero
+  // makes the file's close wait while all of it is sent to the disk.
+  if (!refusal && purpose == OpenPurpose::kCreate && facts.kind == FileKind::kRegular &&
+      facts.length != 0) {
+    refusal = host_.SetLength(handle, 0, true);
+    facts.length = 0;
+  }
+  if (refusal) {
+    host_.Close(handle, !facts.characterDevice);
+    return Fail(*refusal, HostErrorSeen(fullName, *refusal, *location.entry));
+  }
+  return Adopt(handle, facts);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Adopt(HostHandle handle) {
+  HandleFacts facts;
+  if (auto failure = host_.Describe(handle, facts)) {
+    host_.Close(handle, true);
+    return Fail(*failure);
+  }
+  return Adopt(handle, facts);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Adopt(HostHandle handle, const HandleFacts& facts) {
+  const std::optional<std::uint16_t> number = files_.FreeHandle();
+  if (!number) {
+    host_.Close(handle, !facts.characterDevice);
+    return Fail(DosError(kDosTooManyOpenFiles));
+  }
+  files_.Put(*number, {handle, facts});
+  justOpened_.reset();
+  if (facts.kind == FileKind::kRegular) justOpened_ = JustOpened{*number, facts.length};
+  return DosAnswer::Ok(*number);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Fail(const HostFailure& failure, std::string saw) {
+  extendedError_ = failure.extendedError;
+  hostSaw_ = std::move(saw);
+  return failure.answer;
+}
+
+template <typename Host>
+std::string DosFiles<Host>::HostErrorSeen(std::string_view fullName, const HostFailure& failure,
+                                          const HostPath& path) {
+  if (failure.hostError == 0) return "";
+  return ShownWhole(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
+         host_.ShownPath(path) + ")";
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Close(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  const OpenFile closing = *file;
+  files_.Erase(handle);
+  justOpened_.reset();
+  if (auto failure = host_.Close(closing.handle, !closing.facts.characterDevice)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
+  const HandleFacts& facts = file->facts;
+  if (output_ != nullptr && facts.kind != FileKind::kRegular &&
+      !host_.InputWaiting(file->handle, facts.kind)) {
+    // The other end of a pipe or a device may be waiting for what was printed.
+    output_->Flush();
+  }
+  std::size_t count = 0;
+  if (auto failure =
+          host_.Read(file->handle, buffer.first(std::min(buffer.size(), kMostBytesPerCall)),
+                     !facts.characterDevice, count)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  // Standard output's own file, or the terminal: what was printed there comes first.
+  if (file->facts.sharesOutput) output_->Flush();
+  if (bytes.empty()) return Cut(handle, *file);
+  justOpened_.reset();
+  std::size_t count = 0;
+  if (auto failure =
+          host_.Write(file->handle, bytes.first(std::min(bytes.size(), kMostBytesPerCall)),
+                      file->facts, count)) {
+    return Fail(*failure);
+  }
+  return DosAnswer::Ok(static_cast<std::uint16_t>(count));
+}
+
+// A zero-length write: the file ends at its position.
+template <typename Host>
+DosAnswer DosFiles<Host>::Cut(std::uint16_t number, const OpenFile& file) {
+  const std::optional<JustOpened> opened = std::exchange(justOpened_, std::nullopt);
+  // Only a regular file has a length to cut; on devices and pipes nothing happens.
+  if (file.facts.kind != FileKind::kRegular) return DosAnswer::Ok();
+  // Right after the open, and unless the flush before wrote to the same file, the file is at its
+  // start and of the length found at the open; otherwise both are asked, as other handles may
+  // have written to it.
+  std::uint64_t position = 0;
+  std::uint64_t length = 0;
+  if (opened && opened->handle == number && !file.facts.sharesOutput) {
+    length = opened->length;
+  } else if (auto failure = host_.Extent(file.handle, position, length)) {
+    return Fail(*failure);
+  }
+  if (length == position) return DosAnswer::Ok();
+  if (auto failure = host_.SetLength(file.handle, position, false)) return Fail(*failure);
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::SeekToEnd(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  justOpened_.reset();
+  // Only a regular file has an end to move to; on a device or a pipe DOS lets the call succeed.
+  if (file->facts.kind != FileKind::kRegular) return DosAnswer::Ok();
+  std::uint64_t end = 0;
+  if (auto failure = host_.SeekToEnd(file->handle, end)) return Fail(*failure);
+  return DosAnswer::Ok(static_cast<std::uint16_t>(end));  // the low word, as DOS gives in AX
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::GetDeviceInformation(std::uint16_t handle) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (!file->facts.characterDevice) return DosAnswer::Ok(0);
+  std::uint16_t word = kDeviceCharacter;
+  if (file->facts.kind == FileKind::kTerminal) word |= kDeviceConsoleInput | kDeviceConsoleOutput;
+  return DosAnswer::Ok(word);
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::SetDeviceInformation(std::uint16_t handle, std::uint16_t /*word*/) {
+  // Raw mode is what the host does anyway: bytes pass through unchanged.
+  if (files_.Find(handle) == nullptr) return Fail(DosError(kDosInvalidHandle));
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::Identify(std::uint16_t handle, FileIdentity& identity) {
+  const OpenFile* file = files_.Find(handle);
+  if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
+  if (!file->facts.identity) return Fail(file->facts.identityFailure);
+  identity = *file->facts.identity;
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+std::uint8_t DosFiles<Host>::CurrentDrive() {
+  return host_.CurrentDrive();
+}
+
+template <typename Host>
+std::uint8_t DosFiles<Host>::DriveNumber(std::uint8_t drive) {
+  return drive == 0 ? static_cast<std::uint8_t>(host_.CurrentDrive() + 1) : drive;
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::FreeSpace(std::uint8_t drive) {
+  const std::uint8_t number = DriveNumber(drive);
+  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive), host_.WhyNoDrive(number));
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+DosAnswer DosFiles<Host>::CurrentDirectory(std::uint8_t drive, std::string& directory) {
+  const std::uint8_t number = DriveNumber(drive);
+  if (!host_.DriveRoot(number)) return Fail(DosError(kDosInvalidDrive), host_.WhyNoDrive(number));
+  directory = host_.CurrentDirectory(number);
+  return DosAnswer::Ok();
+}
+
+template <typename Host>
+std::optional<std::uint16_t> DosFiles<Host>::ExtendedError() {
+  return extendedError_;
+}
+
+template <typename Host>
+std::string DosFiles<Host>::TakeHostSaw() {
+  return std::exchange(hostSaw_, std::string());
+}
+
+template <typename Host>
+void DosFiles<Host>::DiskReset() {
+  // Nothing to do: every write has already been handed to the host.
+}
+
+extern template class DosFiles<HostFiles>;
 
 }  // namespace kavronel::platform

@@ -89,9 +89,8 @@ class HostFiles final {
                                     std::uint64_t& length);
   // creating: a failure is answered as the creation's, not as a transfer's.
   std::optional<HostFailure> SetLength(HostHandle handle, std::uint64_t length, bool creating);
-  // The end's position, or 0 for a file that has no end to move to.
-  std::optional<HostFailure> SeekToEnd(HostHandle handle, const HandleFacts& facts,
-                                       std::uint64_t& end);
+  // A regular file's end: its position once moved there.
+  std::optional<HostFailure> SeekToEnd(HostHandle handle, std::uint64_t& end);
 
  private:
   const ConsoleOutput* output_;

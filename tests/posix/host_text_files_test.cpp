@@ -26,7 +26,7 @@ class HostTextFiles : public ::testing::Test {
  protected:
   TempDrive drive_;
   platform::HostFiles host_;
-  platform::DosFiles dos_{host_};
+  platform::DosFiles<platform::HostFiles> dos_{host_};
   StringSpace space_;
   TextFiles files_{dos_, space_};
 };

@@ -83,9 +83,13 @@ bool FakeDos::DirectoryExists(std::string_view fullName) const {
   return beyond != entries_.end() && beyond->first.starts_with(prefix);
 }
 
-FakeDos::OpenFile* FakeDos::Handle(std::uint16_t handle) {
-  auto open = handles_.find(handle);
-  return open == handles_.end() ? nullptr : &open->second;
+FakeDos::OpenFile* FakeDos::Handle(std::uint16_t handle) { return handles_.Find(handle); }
+
+DosAnswer FakeDos::Adopt(const OpenFile& file) {
+  const std::optional<std::uint16_t> handle = handles_.FreeHandle();
+  if (!handle) return Fail(platform::kDosTooManyOpenFiles);
+  handles_.Put(*handle, file);
+  return DosAnswer::Ok(*handle);
 }
 
 DosAnswer FakeDos::Create(std::string_view fullName) {
@@ -94,15 +98,13 @@ DosAnswer FakeDos::Create(std::string_view fullName) {
   if (directories_.contains(std::string(fullName))) return Fail(platform::kDosAccessDenied);
   Entry& entry = entries_[std::string(fullName)];
   if (entry.deviceWord == 0) entry.bytes.clear();
-  handles_[nextHandle_] = OpenFile{std::string(fullName), DosAccess::kWriteOnly};
-  return DosAnswer::Ok(nextHandle_++);
+  return Adopt(OpenFile{std::string(fullName), DosAccess::kWriteOnly});
 }
 
 DosAnswer FakeDos::Open(std::string_view fullName, DosAccess access) {
   if (auto fault = Begin(Call::kOpen)) return fault->answer;
   if (entries_.contains(std::string(fullName))) {
-    handles_[nextHandle_] = OpenFile{std::string(fullName), access};
-    return DosAnswer::Ok(nextHandle_++);
+    return Adopt(OpenFile{std::string(fullName), access});
   }
   if (directories_.contains(std::string(fullName))) return Fail(platform::kDosAccessDenied);
   return Fail(DirectoryExists(ParentOf(fullName)) ? platform::kDosFileNotFound
@@ -112,7 +114,8 @@ DosAnswer FakeDos::Open(std::string_view fullName, DosAccess access) {
 DosAnswer FakeDos::Close(std::uint16_t handle) {
   auto fault = Begin(Call::kClose);
   // A failed close still gives the handle up, as the host's close does.
-  if (handles_.erase(handle) == 0 && !fault) return Fail(platform::kDosInvalidHandle);
+  if (handles_.Find(handle) == nullptr && !fault) return Fail(platform::kDosInvalidHandle);
+  handles_.Erase(handle);
   return fault ? fault->answer : DosAnswer::Ok();
 }
 
@@ -219,6 +222,7 @@ std::ostream& operator<<(std::ostream& out, FakeDos::Call kind) {
                                                               "SeekToEnd",
                                                               "GetDeviceInformation",
                                                               "SetDeviceInformation",
+                                                              "Identify",
                                                               "CurrentDrive",
                                                               "FreeSpace",
                                                               "CurrentDirectory",

@@ -1,11 +1,13 @@
-// An in-memory stand-in for the platform's file services. Files live in a map from full name to
-// bytes; every call is logged, and any call, named by its kind and its occurrence ("the 3rd
-// write"), can be answered with a chosen failure, so that each error path of the text-file
-// services can be reached.
+// An in-memory stand-in for the platform's file services, for the tests of the layers above them
+// (the DOS file service itself is tested over the real host, tests/host/). Files live in a map
+// from full name to bytes; every call is logged, and any call, named by its kind and its occurrence
+// ("the 3rd write"), can be answered with a chosen failure, so that each error path of the
+// text-file services can be reached.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/handle_table.h"
 
 namespace kavronel::support {
 
@@ -70,7 +73,9 @@ class FakeDos : public platform::Dos {
 
   const std::vector<Call>& Log() const { return log_; }
   std::size_t CountOf(Call kind) const;
-  std::size_t OpenHandles() const { return handles_.size(); }
+  std::size_t OpenHandles() const {
+    return static_cast<std::size_t>(std::distance(handles_.begin(), handles_.end()));
+  }
 
   platform::DosAnswer Create(std::string_view fullName) override;
   platform::DosAnswer Open(std::string_view fullName, platform::DosAccess access) override;
@@ -106,6 +111,7 @@ class FakeDos : public platform::Dos {
   // Logs the call; gives the injected fault for it, if any.
   std::optional<Fault> Begin(Call kind);
   platform::DosAnswer Fail(std::uint16_t code);
+  platform::DosAnswer Adopt(const OpenFile& file);
   bool DirectoryExists(std::string_view fullName) const;
   OpenFile* Handle(std::uint16_t handle);
 
@@ -113,8 +119,8 @@ class FakeDos : public platform::Dos {
   std::set<std::string> directories_;
   std::set<std::uint8_t> drives_;
   std::map<std::uint8_t, std::string> currentDirectories_;
-  std::map<std::uint16_t, OpenFile> handles_;
-  std::uint16_t nextHandle_ = 5;
+  // Handed out as DOS does, the lowest free number first.
+  platform::HandleTable<OpenFile> handles_;
   std::optional<std::uint16_t> extendedError_;
   std::map<std::pair<Call, std::size_t>, Fault> faults_;
   std::map<std::size_t, std::uint16_t> shortWrites_;  // by the occurrence of the write

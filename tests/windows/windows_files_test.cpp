@@ -68,7 +68,7 @@ class DriveX : public ::testing::Test {
 
   fs::path root_;
   HostFiles host_;
-  DosFiles dos_{host_};
+  DosFiles<HostFiles> dos_{host_};
 };
 
 TEST_F(DriveX, ComponentsMatchThroughTheirCut) {

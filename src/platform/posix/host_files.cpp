@@ -206,12 +206,9 @@ std::optional<HostFailure> HostFiles::SetLength(HostHandle handle, std::uint64_t
   return creating ? CreateFailure(errno) : TransferFailure(errno, true);
 }
 
-std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, const HandleFacts& facts,
-                                                std::uint64_t& end) {
+std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, std::uint64_t& end) {
   const off_t at = lseek(Descriptor(handle), 0, SEEK_END);
-  // A device or pipe has no end to move to; DOS lets the call succeed.
-  if (at < 0 && errno == ESPIPE) return std::nullopt;
-  if (at < 0) return TransferFailure(errno, !facts.characterDevice);
+  if (at < 0) return TransferFailure(errno, true);
   end = static_cast<std::uint64_t>(at);
   return std::nullopt;
 }

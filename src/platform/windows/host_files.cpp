@@ -263,13 +263,10 @@ std::optional<HostFailure> HostFiles::SetLength(HostHandle handle, std::uint64_t
   return creating ? CreateFailure(error) : TransferFailure(error, true);
 }
 
-std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, const HandleFacts& facts,
-                                                std::uint64_t& end) {
-  // A device or pipe has no end to move to; DOS lets the call succeed.
-  if (facts.kind != FileKind::kRegular) return std::nullopt;
+std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, std::uint64_t& end) {
   LARGE_INTEGER at{};
   if (!SetFilePointerEx(Win32(handle), LARGE_INTEGER{}, &at, FILE_END)) {
-    return TransferFailure(GetLastError(), !facts.characterDevice);
+    return TransferFailure(GetLastError(), true);
   }
   end = static_cast<std::uint64_t>(at.QuadPart);
   return std::nullopt;

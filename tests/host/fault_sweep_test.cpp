@@ -1,37 +1,41 @@
-// Every platform call of a whole conversion, made to fail in turn in every way the host can fail
-// it. What each run must give is worked out from the error tables of the text files: the report
-// or reports, the exit status, and what the module holds.
+// Every host call under the DOS file service in a whole conversion, made to fail in turn in every
+// way a host can fail it, over the real files of a temporary drive. What each run must give is
+// worked out from the error tables of the text files: the report or reports, the exit status, and
+// what the module holds on the disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "generator/export_conversion.h"
+#include "platform/dos_files.h"
 #include "runtime/frame.h"
 #include "support/fake_console.h"
-#include "support/fake_dos.h"
 #include "support/fake_video.h"
+#include "support/faulty_host.h"
 #include "support/listing.h"
 #include "support/report.h"
+#include "support/test_directory.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {
 namespace {
 
-using support::FakeDos;
-using Call = FakeDos::Call;
-using platform::DosAnswer;
+using support::FaultyHost;
+using Call = FaultyHost::Call;
+using platform::HostFailure;
 
-const std::string kModuleName(support::kModuleDosName);
 const std::vector<std::string> kExports = {"1    0   AddNumbers  (A000)",
                                            "2    1   MulNumbers  (A010)"};
 const std::string kModule = support::Module({"AddNumbers", "MulNumbers"});
 const std::string kOldModule = std::string(700, 'o');
-constexpr std::uint16_t kShortBy = 10;  // bytes a short write leaves unwritten
+constexpr std::size_t kShortBy = 10;  // bytes a short write leaves unwritten
 
-// What a call of the run does, which decides the error that its failure gives.
+// What the DOS call in which a host call is made does, which decides the error its failure gives.
 enum class Role {
   kDriveCheck,    // the free-space test of a name
   kOpenInput,     // opening the listing
@@ -39,8 +43,6 @@ enum class Role {
   kCreate,        // creating the missing module
   kCloseCreated,  // closing the handle the creation gave
   kReopen,        // opening the created module
-  kIdentify,      // asking which file a handle reaches, to refuse a second name of one file
-  kDeviceInfo,    // asking whether the handle is a character device
   kRead,          // reading the listing
   kTruncate,      // the zero-length write that cuts the module before its first block
   kWriteData,     // writing the module's bytes
@@ -70,40 +72,54 @@ struct Scenario {
   std::vector<ScriptStep> script;
 };
 
+// An open of a disk file: its drive, each directory on the way to the last component and that
+// one, then the open and what the handle is.
+void AddOpen(std::vector<ScriptStep>& steps, Call open, Role role, const char* site,
+             Module module) {
+  for (Call call :
+       {Call::kDriveRoot, Call::kListDirectory, Call::kListDirectory, open, Call::kDescribe}) {
+    steps.push_back({call, role, site, module});
+  }
+}
+
 std::vector<ScriptStep> OpeningSteps(bool moduleExists) {
   std::vector<ScriptStep> steps = {
-      {Call::kFreeSpace, Role::kDriveCheck, "open listing", Module::kUntouched},
-      {Call::kOpen, Role::kOpenInput, "open listing", Module::kUntouched},
-      {Call::kGetDeviceInformation, Role::kDeviceInfo, "open listing", Module::kUntouched},
-      {Call::kRead, Role::kRead, "read item 1", Module::kUntouched},
-      {Call::kFreeSpace, Role::kDriveCheck, "open module", Module::kUntouched},
-      {Call::kOpen, Role::kOpenOutput, "open module", Module::kUntouched}};
-  if (!moduleExists) {
-    steps.push_back({Call::kCreate, Role::kCreate, "open module", Module::kUntouched});
-    steps.push_back({Call::kClose, Role::kCloseCreated, "open module", Module::kEmpty});
-    steps.push_back({Call::kOpen, Role::kReopen, "open module", Module::kEmpty});
+      {Call::kDriveRoot, Role::kDriveCheck, "open listing", Module::kUntouched}};
+  AddOpen(steps, Call::kOpenEntry, Role::kOpenInput, "open listing", Module::kUntouched);
+  steps.push_back({Call::kRead, Role::kRead, "read item 1", Module::kUntouched});
+  steps.push_back({Call::kDriveRoot, Role::kDriveCheck, "open module", Module::kUntouched});
+  if (moduleExists) {
+    AddOpen(steps, Call::kOpenEntry, Role::kOpenOutput, "open module", Module::kUntouched);
+    return steps;
   }
-  // The module's handle, then the listing's.
-  const Module opened = moduleExists ? Module::kUntouched : Module::kEmpty;
-  steps.push_back({Call::kIdentify, Role::kIdentify, "open module", opened});
-  steps.push_back({Call::kIdentify, Role::kIdentify, "open module", opened});
-  steps.push_back({Call::kGetDeviceInformation, Role::kDeviceInfo, "open module",
-                   moduleExists ? Module::kUntouched : Module::kEmpty});
+  // The module is missing: its last component is not found, so the open makes no host call.
+  steps.push_back({Call::kDriveRoot, Role::kOpenOutput, "open module", Module::kUntouched});
+  steps.push_back({Call::kListDirectory, Role::kOpenOutput, "open module", Module::kUntouched});
+  steps.push_back({Call::kListDirectory, Role::kOpenOutput, "open module", Module::kUntouched});
+  AddOpen(steps, Call::kCreateEntry, Role::kCreate, "open module", Module::kUntouched);
+  steps.back().module = Module::kEmpty;  // what the handle is, asked once the file is made
+  steps.push_back({Call::kClose, Role::kCloseCreated, "open module", Module::kEmpty});
+  AddOpen(steps, Call::kOpenEntry, Role::kReopen, "open module", Module::kEmpty);
   return steps;
 }
 
-std::vector<ScriptStep> ClosingSteps(const char* site, bool moduleExists) {
-  return {{Call::kWrite, Role::kTruncate, site, moduleExists ? Module::kUntouched : Module::kEmpty},
-          {Call::kWrite, Role::kWriteData, site, Module::kEmpty},
-          {Call::kSeekToEnd, Role::kSeekToEnd, site, Module::kComplete},
-          {Call::kClose, Role::kClose, site, Module::kComplete},
-          {Call::kClose, Role::kClose, site, Module::kComplete}};
+std::vector<ScriptStep> ClosingSteps(const char* site, bool moduleExists, bool readSinceOpen) {
+  std::vector<ScriptStep> steps;
+  const Module before = moduleExists ? Module::kUntouched : Module::kEmpty;
+  // The cut: right after the open the length found then is known; after a read it is asked.
+  if (readSinceOpen) steps.push_back({Call::kExtent, Role::kTruncate, site, before});
+  if (moduleExists) steps.push_back({Call::kSetLength, Role::kTruncate, site, before});
+  steps.push_back({Call::kWrite, Role::kWriteData, site, Module::kEmpty});
+  steps.push_back({Call::kSeekToEnd, Role::kSeekToEnd, site, Module::kComplete});
+  steps.push_back({Call::kClose, Role::kClose, site, Module::kComplete});
+  steps.push_back({Call::kClose, Role::kClose, site, Module::kComplete});
+  return steps;
 }
 
 Scenario CompleteRun(bool moduleExists) {
   Scenario scenario{moduleExists ? "OverAnOldModule" : "CompleteRun", true, moduleExists,
                     "close files", OpeningSteps(moduleExists)};
-  for (const ScriptStep& step : ClosingSteps(scenario.closing, moduleExists)) {
+  for (const ScriptStep& step : ClosingSteps(scenario.closing, moduleExists, false)) {
     scenario.script.push_back(step);
   }
   return scenario;
@@ -114,43 +130,56 @@ Scenario CompleteRun(bool moduleExists) {
 Scenario NoEndItem() {
   Scenario scenario{"NoEndItem", false, false, "read export", OpeningSteps(false)};
   scenario.script.push_back({Call::kRead, Role::kRead, "read export", Module::kComplete});
-  for (const ScriptStep& step : ClosingSteps(scenario.closing, false)) {
+  for (const ScriptStep& step : ClosingSteps(scenario.closing, false, true)) {
     scenario.script.push_back(step);
   }
   return scenario;
 }
 
-// A failure as the host produces it: a DOS error code with the extended error the host leaves,
-// a critical error, or a short write.
+// A failure as a host produces it: a DOS error code with the extended error the host leaves, a
+// critical error, a short write, a handle whose file the host cannot tell, or no drive.
 struct Failure {
   const char* name;
-  DosAnswer answer;
-  std::optional<std::uint16_t> extendedError;
+  std::optional<HostFailure> failure;
   bool shortWrite = false;
+  bool identityUnknown = false;
+  bool noDrive = false;  // the answer DOS gives for a name on no drive
 };
 
 const std::vector<Failure> kFailures = {
-    {"FileNotFound", DosAnswer::Failed(2), 2},
-    {"PathNotFound", DosAnswer::Failed(3), 3},
-    {"NoHandle", DosAnswer::Failed(4), 4},
-    {"AccessDenied", DosAnswer::Failed(5), 5},
-    {"SharingViolation", DosAnswer::Failed(5), 32},
-    {"NoDirectoryEntry", DosAnswer::Failed(5), 82},
-    {"GeneralFailure", DosAnswer::Failed(31), 31},
-    {"WriteProtected", DosAnswer::Critical(0x00, false), 19},
-    {"UnknownUnit", DosAnswer::Critical(0x01, false), 20},
-    {"NotReady", DosAnswer::Critical(0x02, true), 21},
-    {"UnknownMedia", DosAnswer::Critical(0x07, true), 26},
-    {"DiskGeneralFailure", DosAnswer::Critical(0x0C, true), 31},
-    {"ShortWrite", DosAnswer::Ok(), std::nullopt, true},
+    {"FileNotFound", platform::DosError(2)},
+    {"PathNotFound", platform::DosError(3)},
+    {"NoHandle", platform::DosError(4)},
+    {"AccessDenied", platform::DosError(5)},
+    {"SharingViolation", platform::DosError(5, 32)},
+    {"NoDirectoryEntry", platform::DirectoryFull()},
+    {"GeneralFailure", platform::OpenGeneralFailure()},
+    {"WriteProtected", platform::CriticalError(0x00, false)},
+    {"UnknownUnit", platform::CriticalError(0x01, false)},
+    {"NotReady", platform::CriticalError(0x02, true)},
+    {"UnknownMedia", platform::CriticalError(0x07, true)},
+    {"DiskGeneralFailure", platform::TransferGeneralFailure(true)},
+    {"ShortWrite", std::nullopt, true},
+    {"IdentityUnknown", std::nullopt, false, true},
+    {"NoDrive", platform::DosError(3), false, false, true},
 };
 
-bool Applies(const Failure& failure, Role role) {
-  return !failure.shortWrite || role == Role::kWriteData;
+bool Applies(const Failure& failure, Call call) {
+  if (failure.shortWrite) return call == Call::kWrite;
+  if (failure.identityUnknown) return call == Call::kDescribe;
+  return failure.noDrive == (call == Call::kDriveRoot);
+}
+
+FaultyHost::Fault FaultOf(const Failure& failure) {
+  FaultyHost::Fault fault;
+  fault.failure = failure.failure;
+  if (failure.shortWrite) fault.shortBy = kShortBy;
+  fault.identityUnknown = failure.identityUnknown;
+  return fault;
 }
 
 // The critical-error table.
-std::uint16_t CriticalErrorOf(const DosAnswer& answer) {
+std::uint16_t CriticalErrorOf(const platform::DosAnswer& answer) {
   switch (answer.value) {
     case 0x00:
       return kPermissionDenied;
@@ -165,20 +194,21 @@ std::uint16_t CriticalErrorOf(const DosAnswer& answer) {
   }
 }
 
-bool Sharing(const Failure& failure) {
+bool Sharing(const HostFailure& failure) {
   return failure.extendedError == 32 || failure.extendedError == 33;
 }
 
 // The run-time error for failure of a call in role; none when the run goes on as without it.
 std::optional<std::uint16_t> ErrorOf(Role role, const Failure& failure) {
   // An identity the host cannot tell leaves the names to decide, and they differ.
-  if (role == Role::kIdentify) return std::nullopt;
+  if (failure.identityUnknown) return std::nullopt;
   if (failure.shortWrite) return kDiskFull;
-  if (failure.answer.status == platform::DosStatus::kCritical) {
-    return Sharing(failure) ? kPermissionDenied : CriticalErrorOf(failure.answer);
+  const HostFailure& host = *failure.failure;
+  if (host.answer.status == platform::DosStatus::kCritical) {
+    return Sharing(host) ? kPermissionDenied : CriticalErrorOf(host.answer);
   }
-  const std::uint16_t code = failure.answer.value;
-  const std::uint16_t accessDenied = Sharing(failure) ? kPermissionDenied : kPathFileAccessError;
+  const std::uint16_t code = host.answer.value;
+  const std::uint16_t accessDenied = Sharing(host) ? kPermissionDenied : kPathFileAccessError;
   switch (role) {
     case Role::kDriveCheck:
       return kDeviceUnavailable;
@@ -193,16 +223,11 @@ std::optional<std::uint16_t> ErrorOf(Role role, const Failure& failure) {
       if (code == 5) return accessDenied;
       return role == Role::kOpenInput ? kFileNotFound : kTooManyFiles;
     case Role::kCreate:
-      if (code == 5) {
-        return !failure.extendedError || failure.extendedError == 82 ? kTooManyFiles
-                                                                     : kPathFileAccessError;
-      }
+      if (code == 5) return host.extendedError == 82 ? kTooManyFiles : kPathFileAccessError;
       return code == 2 ? kFileNotFound : kTooManyFiles;
     case Role::kReopen:
       if (code == 5) return accessDenied;
       return code == 2 ? kFileNotFound : kTooManyFiles;
-    case Role::kDeviceInfo:
-      return kDeviceIoError;
     default:  // read, write, seek and close of a disk file
       return accessDenied;
   }
@@ -222,19 +247,22 @@ std::string Listing(const Scenario& scenario) {
   return support::Listing(kExports, scenario.endItem);
 }
 
-Outcome Convert(const Scenario& scenario, std::optional<FakeDos::Nth> failingCall = std::nullopt,
+void Put(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Outcome Convert(const Scenario& scenario, std::optional<FaultyHost::Nth> failingCall = std::nullopt,
                 const Failure* failure = nullptr) {
-  FakeDos dos;
-  dos.AddFile(std::string(support::kListingDosName), Listing(scenario));
-  dos.AddDirectory("C:\\LIBS");
-  if (scenario.moduleExists) dos.AddFile(kModuleName, kOldModule);
-  if (failingCall) {
-    if (failure->shortWrite) {
-      dos.ShortenWrite(failingCall->occurrence, kShortBy);
-    } else {
-      dos.FailCall(*failingCall, failure->answer, failure->extendedError);
-    }
-  }
+  const support::TestDirectory drive("kavronel-sweep");
+  std::filesystem::create_directories(drive.path() / "Temp");
+  std::filesystem::create_directories(drive.path() / "LIBS");
+  Put(drive.path() / support::kListingPath, Listing(scenario));
+  const std::filesystem::path module = drive.path() / support::kModulePath;
+  if (scenario.moduleExists) Put(module, kOldModule);
+
+  FaultyHost host(drive.path());
+  if (failingCall) host.Inject(*failingCall, FaultOf(*failure));
+  platform::DosFiles dos(host);
   support::FakeVideo video;
   support::FakeConsole console;
   runtime::Frame frame(dos, video, console);
@@ -249,9 +277,9 @@ Outcome Convert(const Scenario& scenario, std::optional<FakeDos::Nth> failingCal
   }
   outcome.shown = output.substr(0, reports.empty() ? output.size() : reports.front().begin);
   outcome.afterReports = output.substr(reports.empty() ? output.size() : reports.back().end);
-  outcome.module = dos.Contents(kModuleName);
-  outcome.openHandles = dos.OpenHandles();
-  outcome.log = dos.Log();
+  if (std::filesystem::exists(module)) outcome.module = support::Read(module);
+  outcome.openHandles = host.OpenHandles();
+  outcome.log = host.Log();
   return outcome;
 }
 
@@ -305,9 +333,9 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
 
   std::map<Call, std::size_t> made;  // the calls of each kind up to the step
   for (const ScriptStep& step : scenario.script) {
-    const FakeDos::Nth call{step.call, ++made[step.call]};
+    const FaultyHost::Nth call{step.call, ++made[step.call]};
     for (const Failure& failure : kFailures) {
-      if (!Applies(failure, step.role)) continue;
+      if (!Applies(failure, step.call)) continue;
       SCOPED_TRACE(::testing::Message()
                    << scenario.name << ": " << call << " fails with " << failure.name);
       const Outcome outcome = Convert(scenario, call, &failure);
