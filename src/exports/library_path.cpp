@@ -155,7 +155,7 @@ void CheckLibraryPath(std::string_view path) {
   constexpr std::size_t kExtensionLength = listing::kModuleExtension.size();
   if (path.empty()) throw Failure("it is empty");
   if (listing::kLeadingBlanks.find(path.front()) != std::string_view::npos) {
-    throw Failure("it begins with a blank, which the listing reader drops");
+    throw Failure("it begins with a blank, which would begin the module name too");
   }
   if (path.back() == listing::kTrailingBlank) {
     throw Failure("it ends in a space, which the listing reader drops");
