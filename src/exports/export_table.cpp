@@ -147,8 +147,10 @@ class Sections {
   }
 
  private:
+  // An RVA is never held from below a section's start: its end may lie past 4 GiB.
   bool Holds(std::size_t index, std::uint32_t rva) const {
-    return index < sections_.size() && rva - sections_[index].address < sections_[index].extent;
+    return index < sections_.size() && rva >= sections_[index].address &&
+           rva - sections_[index].address < sections_[index].extent;
   }
 
   Place PlaceOf(std::uint32_t rva, What what) const {

@@ -116,6 +116,26 @@ TEST(ExportReader, ReadsANameInASectionAfterOneInTheHeaders) {
   EXPECT_EQ(table.NameOf(1), "MulNumbers");
 }
 
+// A section whose RVAs run past 4 GiB holds none below its start: were the sum let wrap, a name
+// in the headers would be read from that section or not, as the read before it had left it.
+TEST(ExportReader, ASectionPastTheAddressSpaceHoldsNoLowRva) {
+  PeImage image = MakePeImage(SmallExports());
+  const std::uint32_t wrapping = image.layout.sectionTable + pe::kSectionHeaderSize;
+  image.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 2);
+  image.Put32(wrapping + pe::kSectionAddressField, 0xFFFFFFFE);
+  image.Put32(wrapping + pe::kSectionRawSizeField, 0x1000);  // no virtual size: the raw size
+  image.Put32(wrapping + pe::kSectionRawOffsetField, image.layout.nameStrings[1]);
+  constexpr std::uint32_t kInHeaders = 0x1A0;
+  const std::string_view head("Head\0", 5);
+  std::copy(head.begin(), head.end(), image.bytes.begin() + kInHeaders);
+  image.Put32(image.layout.names, kInHeaders);
+  image.Put32(image.layout.names + 4, 0xFFFFFFFE);
+  const ExportTable table = ReadExportTable(image.bytes);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.NameOf(1), "MulNumbers");
+  EXPECT_EQ(table.NameOf(0), "Head");
+}
+
 struct Corruption {
   const char* what;
   std::function<void(PeImage&)> breakIt;
