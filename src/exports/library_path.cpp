@@ -142,8 +142,13 @@ std::string ReadyLibraryPath(std::string_view dllFile) {
       std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(), IsReadyCharacter)) {
     extension = name.substr(dot + 1);
   }
-  // The module name, the base, must be a Visual Basic identifier.
-  if (IsWindowsDevice(base) || !IsVbIdentifier(base)) return "LIBRARY.DLL";
+  // The module name, the base, must be a Visual Basic identifier; made of ready characters
+  // alone, it is one when it begins with a letter and is no reserved word. (Asking
+  // IsVbIdentifier here would make it a second caller, and the listing's classifier, which
+  // calls it for every name, would no longer have it inlined.)
+  const bool identifier =
+      !base.empty() && base.front() >= 'A' && base.front() <= 'Z' && !IsVbReservedWord(base);
+  if (IsWindowsDevice(base) || !identifier) return "LIBRARY.DLL";
   return base + "." + extension;
 }
 

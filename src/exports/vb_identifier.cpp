@@ -242,4 +242,6 @@ bool IsVbIdentifier(std::string_view name) {
   return !IsReserved(name);
 }
 
+bool IsVbReservedWord(std::string_view name) { return IsReserved(name); }
+
 }  // namespace kavronel::exports

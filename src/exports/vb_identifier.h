@@ -13,4 +13,7 @@ inline constexpr std::size_t kLongestVbName = 255;
 // Applications (in any case). Other names need an Alias clause in Visual Basic.
 bool IsVbIdentifier(std::string_view name);
 
+// Whether a name that begins with a letter is one of those reserved words, in any case.
+bool IsVbReservedWord(std::string_view name);
+
 }  // namespace kavronel::exports
