@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a 64-bit DLL (PE32+) that exports N named procedures, for timing export readers.
 
-Usage: make_dll.py N OUTPUT [--shared]
+Usage: make_dll.py N OUTPUT [--shared | --decorated]
 
 The names are built from a word list and the export's number (GetWindowText2F, RtlOpenKeyEx4C0,
 ...), so they are unique even without regard to case, sorted as the export name table must be,
@@ -12,6 +12,10 @@ every byte is a return. The same N gives the same bytes.
 
 With --shared every name is the one string "SharedName": the crafted case of a file far smaller
 than its name count suggests, whose reader must not spend memory on each name's text.
+
+With --decorated the names are C++ member and free functions as MSVC decorates them for x64
+(?GetWindow2F@CWindow@@QEAAXH@Z, ...): unique, sorted, and none a Visual Basic identifier, so a
+module gives every one a made name.
 """
 import struct
 import sys
@@ -21,6 +25,10 @@ VERBS = ["Get", "Set", "Create", "Open", "Close", "Query", "Enum", "Find", "Load
 NOUNS = ["Window", "Text", "File", "Handle", "Key", "Value", "Process", "Thread", "Module",
          "Section", "Event", "Buffer"]
 TAILS = ["", "A", "W", "Ex"]
+# A class (empty for a free function) and the decorated signature after it: void (int), int (),
+# bool (char const *) const, static void * (unsigned int), void (HWND).
+CLASSES = ["CWindow", "CFile", "CRegistryKey", "CThreadPool", ""]
+SIGNATURES = ["QEAAXH@Z", "QEAAHXZ", "QEBA_NPEBD@Z", "SAPEAXI@Z", "YAXPEAUHWND__@@@Z"]
 
 FILE_ALIGNMENT = 0x200
 SECTION_ALIGNMENT = 0x1000
@@ -46,6 +54,18 @@ def make_names(count):
         # names apart that differ only in it.
         parts.insert(3, "%X" % i)
         names.append("".join(parts).encode("ascii"))
+    names.sort()
+    return names
+
+
+def make_decorated_names(count):
+    names = []
+    for i in range(count):
+        # No noun begins another, so the number before the first @ keeps them apart ignoring case.
+        name = VERBS[i % len(VERBS)] + NOUNS[i // len(VERBS) % len(NOUNS)] + "%X" % i
+        shape = i // (len(VERBS) * len(NOUNS)) % len(SIGNATURES)
+        scope = CLASSES[shape] + "@" if CLASSES[shape] else ""
+        names.append(("?%s@%s@%s" % (name, scope, SIGNATURES[shape])).encode("ascii"))
     names.sort()
     return names
 
@@ -83,11 +103,15 @@ def section_header(name, virtual_size, rva, raw_size, raw_offset, characteristic
                        characteristics)
 
 
-def make_dll(count, dll_name, shared=False):
+NAMES = {"plain": make_names, "shared": lambda count: [b"SharedName"],
+         "decorated": make_decorated_names}
+
+
+def make_dll(count, dll_name, kind="plain"):
     text_size = align(max(min(count, MOST_FUNCTIONS), 1) * FUNCTION_SPACING, SECTION_ALIGNMENT)
     text = b"\xC3" * FILE_ALIGNMENT  # ret
     edata_rva = TEXT_RVA + text_size
-    names = [b"SharedName"] if shared else make_names(count)
+    names = NAMES[kind](count)
     data = export_data(names, count, edata_rva, dll_name)
     raw_size = align(len(data), FILE_ALIGNMENT)
     image_size = edata_rva + align(len(data), SECTION_ALIGNMENT)
@@ -110,14 +134,19 @@ def make_dll(count, dll_name, shared=False):
     return headers.ljust(HEADERS_SIZE, b"\0") + text + data.ljust(raw_size, b"\0")
 
 
-def main():
-    shared = sys.argv[3:] == ["--shared"]
-    if len(sys.argv) != 3 + shared or not sys.argv[1].isdigit():
-        sys.exit("usage: make_dll.py N OUTPUT [--shared]")
-    output = sys.argv[2]
+def write_dll(count, output, kind="plain"):
+    """The DLL of count names of the kind into the file output, named in it by its file name."""
     dll_name = output.replace("\\", "/").rsplit("/", 1)[-1].upper().encode("ascii", "replace")
     with open(output, "wb") as dll:
-        dll.write(make_dll(int(sys.argv[1]), dll_name, shared))
+        dll.write(make_dll(count, dll_name, kind))
+
+
+def main():
+    kinds = {(): "plain", ("--shared",): "shared", ("--decorated",): "decorated"}
+    kind = kinds.get(tuple(sys.argv[3:]))
+    if len(sys.argv) < 3 or kind is None or not sys.argv[1].isdigit():
+        sys.exit("usage: make_dll.py N OUTPUT [--shared | --decorated]")
+    write_dll(int(sys.argv[1]), sys.argv[2], kind)
 
 
 if __name__ == "__main__":
