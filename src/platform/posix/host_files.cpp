@@ -11,7 +11,6 @@
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/drive_map.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/write_all.h"
@@ -64,12 +63,6 @@ bool SharesOutput(const OutputFound& output, const struct stat& status, bool ter
 }  // namespace
 
 std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
-
-std::uint8_t HostFiles::CurrentDrive() { return kDriveC - 1; }
-
-std::string HostFiles::CurrentDirectory(std::uint8_t /*drive*/) {
-  return "";  // every drive stays at its root
-}
 
 std::optional<HostFailure> HostFiles::ListDirectory(const HostPath& directory, EntryChoice& choice,
                                                     std::optional<HostPath>& chosen) {
