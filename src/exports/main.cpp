@@ -10,6 +10,7 @@
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
+#include "exports/unread_listing.h"
 #include "platform/path_files.h"
 #include "platform/program_arguments.h"
 #include "platform/shown.h"
@@ -252,6 +253,9 @@ int Run(const Arguments& arguments) {
     return kFailed;
   }
   for (const std::string& note : listing->notes) Say(ShownWhole(library) + ": " + note);
+  if (arguments.output) {
+    if (const std::optional<std::string> note = UnreadListingNote(*arguments.output)) Say(*note);
+  }
   return 0;
 }
 
