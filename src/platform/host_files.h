@@ -42,12 +42,12 @@ struct HandleFacts {
   HostFailure identityFailure{};
 };
 
-class ConsoleOutput;  // the console's gathered output (console_output.h)
+struct OutputFound;  // what standard output was found to be (standard_output.h)
 
 class HostFiles final {
  public:
-  // output, when given, is the console's gathered output, which a handle may share.
-  explicit HostFiles(const ConsoleOutput* output = nullptr) : output_(output) {}
+  // output, when given, is what standard output was found to be, which a handle may share.
+  explicit HostFiles(const OutputFound* output = nullptr) : output_(output) {}
 
   // The drive map's answers (drive_map.h), drives numbered 1 = A:.
   std::optional<HostPath> DriveRoot(std::uint8_t drive);
@@ -95,7 +95,7 @@ class HostFiles final {
  private:
   DriveMap<DriveHost> Drives() { return DriveMap<DriveHost>(drives_); }
 
-  const ConsoleOutput* output_;
+  const OutputFound* output_;
   DriveHost drives_;
 };
 

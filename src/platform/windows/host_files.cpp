@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/console_output.h"
 #include "platform/shown.h"
+#include "platform/standard_output.h"
 #include "platform/windows/file_status.h"
 #include "platform/windows/host_errors.h"
 #include "platform/windows/wide_text.h"
@@ -158,7 +158,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   }
   DWORD mode = 0;
   if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
-  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), file);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, file);
   return std::nullopt;
 }
 
