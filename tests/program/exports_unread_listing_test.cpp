@@ -131,6 +131,23 @@ TEST(ExportsUnreadListing, OnLinux) {
   }
 }
 
+TEST(ExportsUnreadListing, SaysWhyKavronelHasNoDriveC) {
+  const TempDrive drive('D');
+  const PeImage image = MakePeImage(SmallExports());
+  drive.Put("mathx.dll", std::string(image.bytes.begin(), image.bytes.end()));
+  const std::string missing = drive.PathOf("none");
+  const ScopedVariable driveC("KAVRONEL_DRIVE_C", missing);
+  const ProgramRun run =
+      RunProgram(KAVRONEL_EXPORTS_BINARY,
+                 {"--as", "MATHX.DLL", "-o", drive.PathOf("Temp.EXP"), drive.PathOf("mathx.dll")});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.errors.find(drive.PathOf("Temp.EXP") + kNote +
+                            "it finds no file c:\\Temp\\Temp.EXP (KAVRONEL_DRIVE_C is " + missing +
+                            ", which does not exist)\n"),
+            std::string::npos)
+      << run.errors;
+}
+
 // The rows one after another: they share the prefix's drive C:.
 TEST(ExportsUnreadListing, UnderWine) {
   const std::optional<std::vector<std::string>> command = WineCommand("kavronel-exports.exe");
