@@ -21,23 +21,30 @@ using platform::DosAnswer;
 using platform::NameRule;
 using platform::ShownWhole;
 
-// The drives as the name rules see them when kavronel runs: drive C: current, every drive letter
-// a drive, every current directory the root.
-class KavronelDrives final : public platform::DriveContext {
+// The drives as the name rules see them where kavronel runs: the current drive and directories
+// of the shared drive map, and every letter a drive, as kavronel may well run where the drive
+// variables differ from here.
+class ConversionDrives final : public platform::DriveContext {
  public:
-  std::uint8_t CurrentDrive() override { return platform::kDriveC - 1; }
+  std::uint8_t CurrentDrive() override { return drives_.CurrentDrive(); }
   DosAnswer FreeSpace(std::uint8_t drive) override {
     return platform::IsDriveNumber(drive) ? DosAnswer::Ok()
                                           : DosAnswer::Failed(platform::kDosInvalidDrive);
   }
-  DosAnswer CurrentDirectory(std::uint8_t, std::string& directory) override {
-    directory.clear();
+  DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override {
+    directory = drives_.CurrentDirectory(drive);
     return DosAnswer::Ok();
   }
+
+ private:
+  platform::DriveHost host_;
+  platform::DriveMap<platform::DriveHost> drives_{host_};
 };
 
 bool NamesDevice(std::string_view fullName) {
-  const std::string_view last = fullName.substr(fullName.find_last_of("\\/") + 1);
+  const std::size_t separator = fullName.find_last_of("\\/");
+  const std::string_view last =
+      separator == std::string_view::npos ? fullName : fullName.substr(separator + 1);
   return platform::DeviceNamedBy(last) != platform::NamedDevice::kNone;
 }
 
@@ -86,7 +93,7 @@ std::string FaultWords(const textio::NameFaults& faults) {
 }
 
 void CheckModulePath(const std::string& modulePath) {
-  KavronelDrives drives;
+  ConversionDrives drives;
   textio::NameFaults faults;
   try {
     const textio::NormalisedName name = textio::NormaliseFileName(drives, modulePath, &faults);

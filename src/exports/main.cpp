@@ -10,6 +10,8 @@
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
+#include "exports/unread_listing.h"
+#include "platform/output_file.h"
 #include "platform/path_files.h"
 #include "platform/program_arguments.h"
 #include "platform/shown.h"
@@ -174,7 +176,8 @@ void OpenInput(platform::InputFile& input, const std::string& library) {
 void WriteToFile(const Listing& listing, const std::string& output,
                  const platform::FileIdentity& input) {
   const std::string cannot = "cannot write " + ShownWhole(output) + ": ";
-  platform::OutputFile file;
+  platform::OutputHost host;
+  platform::OutputFile file(host);
   platform::OutputRefusal refusal = platform::OutputRefusal::kNone;
   const platform::HostError error = file.Open(output, input, refusal);
   if (refusal != platform::OutputRefusal::kNone) throw Failure(cannot + RefusalWords(refusal));
@@ -252,6 +255,9 @@ int Run(const Arguments& arguments) {
     return kFailed;
   }
   for (const std::string& note : listing->notes) Say(ShownWhole(library) + ": " + note);
+  if (arguments.output) {
+    if (const std::optional<std::string> note = UnreadListingNote(*arguments.output)) Say(*note);
+  }
   return 0;
 }
 

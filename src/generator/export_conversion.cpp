@@ -10,7 +10,6 @@ using textio::Channel;
 using textio::Separator;
 namespace listing = platform::listing;
 
-constexpr std::string_view kListingPath = "c:\\Temp\\Temp.EXP";
 constexpr int kListing = 1;
 constexpr int kModule = 2;
 constexpr std::string_view kQuote = "\"";
@@ -51,7 +50,7 @@ void ExportConversion::Enter() {
   ConversionVariables& v = variables_;
 
   s.ClearScreen(kCallSites.clearScreen);
-  s.OpenForInput(kListingPath, kListing, kCallSites.openListing);
+  s.OpenForInput(listing::kListingPath, kListing, kCallSites.openListing);
   s.ReadItem(kListing, v.scratch, kCallSites.readItem1);
   s.ReadItem(kListing, v.lineText, kCallSites.readItem2);
 

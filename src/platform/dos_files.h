@@ -50,6 +50,10 @@ class DosFiles final : public Dos {
   std::string TakeHostSaw() override;
   void DiskReset() override;
 
+  // The host entry that the full name of a disk file leads to, when there is one, shown as
+  // messages show a host path: for a message that says where a name leads.
+  std::optional<std::string> ShownEntryOf(std::string_view fullName);
+
  private:
   struct OpenFile {
     HostHandle handle;
@@ -213,6 +217,16 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
     return Fail(*refusal, HostErrorSeen(fullName, *refusal, *location.entry));
   }
   return Adopt(handle, facts);
+}
+
+template <typename Host>
+std::optional<std::string> DosFiles<Host>::ShownEntryOf(std::string_view fullName) {
+  const std::optional<DosPath> path = SplitFullName(fullName);
+  if (!path) return std::nullopt;
+  const std::optional<HostPath> root = host_.DriveRoot(path->drive);
+  Location location;
+  if (!root || Locate(*root, *path, false, location) || !location.entry) return std::nullopt;
+  return host_.ShownPath(*location.entry);
 }
 
 template <typename Host>

@@ -24,6 +24,11 @@ void HostConsole::RemoveRunHandlers() {
   // on is dropped with it, not left to end a finished run after all.
 }
 
+void HostConsole::ReadKey() {
+  output_.Flush();  // everything shows before the wait
+  WaitForKey();
+}
+
 void HostConsole::Pause() {
   output_.Flush();  // the prompt shows before the wait
   std::this_thread::sleep_for(kKeyPromptPause);

@@ -6,17 +6,16 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/console_output.h"
 
 namespace kavronel::platform {
-
-class ConsoleOutput;
 
 // The system the host stands for: new enough for every check of the start.
 inline constexpr SystemVersion kHostVersion{5, 0};
 
 class HostConsole final : public Console {
  public:
-  explicit HostConsole(ConsoleOutput& output) : output_(output) {}
+  explicit HostConsole(HostConsoleOutput& output) : output_(output) {}
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
 
@@ -36,7 +35,10 @@ class HostConsole final : public Console {
   void ReadKey() override;
 
  private:
-  ConsoleOutput& output_;
+  // The host's wait for one key, once everything shows.
+  void WaitForKey();
+
+  HostConsoleOutput& output_;
 };
 
 }  // namespace kavronel::platform

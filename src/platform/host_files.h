@@ -1,6 +1,6 @@
 // What the DOS file service asks of a host: the system calls on its files, nothing of DOS's rules.
 // Each host folder gives the definitions (posix/host_files.cpp, windows/host_files.cpp; the drive
-// map's two in host_files.cpp) and the build chooses the folder, so the calls on the hot path are
+// map's in host_files.cpp) and the build chooses the folder, so the calls on the hot path are
 // plain ones. Every answer that fails is already the DOS outcome of the host's error.
 #pragma once
 
@@ -12,6 +12,8 @@
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/drive_host.h"
+#include "platform/drive_map.h"
 #include "platform/file_kind.h"
 #include "platform/host_failure.h"
 #include "platform/host_path.h"
@@ -40,23 +42,21 @@ struct HandleFacts {
   HostFailure identityFailure{};
 };
 
-class ConsoleOutput;  // the console's gathered output (console_output.h)
+struct OutputFound;  // what standard output was found to be (standard_output.h)
 
 class HostFiles final {
  public:
-  // output, when given, is the console's gathered output, which a handle may share.
-  explicit HostFiles(const ConsoleOutput* output = nullptr) : output_(output) {}
+  // output, when given, is what standard output was found to be, which a handle may share.
+  explicit HostFiles(const OutputFound* output = nullptr) : output_(output) {}
 
-  // The "\\?\" or host directory that drive (1 = A:) stands for; none when the drive is invalid.
+  // The drive map's answers (drive_map.h), drives numbered 1 = A:.
   std::optional<HostPath> DriveRoot(std::uint8_t drive);
-  // Why drive (1 = A:) has no root, in plain words.
   std::string WhyNoDrive(std::uint8_t drive);
+  std::uint8_t CurrentDrive();  // 0 = A:
+  std::string CurrentDirectory(std::uint8_t drive);
   // A host path as messages show it: its bytes (UTF-8 on Windows, without the "\\?\"), each
   // outside one as \xNN.
   std::string ShownPath(const HostPath& path);
-  std::uint8_t CurrentDrive();  // 0 = A:
-  // The current directory of a valid drive (1 = A:), as DOS gives it: "" at the root.
-  std::string CurrentDirectory(std::uint8_t drive);
 
   // Offers the entries of directory to choice, in the directory's order, until choice is
   // settled; chosen is the path of the entry choice holds at the end. A host may offer the entry
@@ -93,7 +93,10 @@ class HostFiles final {
   std::optional<HostFailure> SeekToEnd(HostHandle handle, std::uint64_t& end);
 
  private:
-  const ConsoleOutput* output_;
+  DriveMap<DriveHost> Drives() { return DriveMap<DriveHost>(drives_); }
+
+  const OutputFound* output_;
+  DriveHost drives_;
 };
 
 }  // namespace kavronel::platform

@@ -8,6 +8,10 @@
 
 namespace kavronel::platform::listing {
 
+// Where kavronel reads the listing, as its program names it, and the listing file's own name.
+inline constexpr std::string_view kListingPath = "c:\\Temp\\Temp.EXP";
+inline constexpr std::string_view kListingName = kListingPath.substr(kListingPath.rfind('\\') + 1);
+
 // Item 1, read and ignored: the writer's title.
 inline constexpr std::string_view kTitle = "Export table";
 

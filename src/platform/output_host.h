@@ -1,5 +1,6 @@
 // What the listing file's policy asks of a host: small file calls that decide nothing, so that
-// the decisions themselves are made once, in output_file.cpp, for both hosts.
+// the decisions themselves are made once, in output_file.h, for both hosts. Each host folder gives
+// the definitions, beside the files they share the signal handling with (path_files.cpp).
 #pragma once
 
 #include <cstdint>
@@ -23,29 +24,35 @@ struct OutputTarget {
   std::uint32_t kept = 0;
 };
 
-// Follows path's links to the file they name, which need not exist yet (a link to a missing
-// file names that file), and tells what it is. path becomes the file the links name.
-HostError DescribeOutput(std::string& path, OutputTarget& target);
+class OutputHost {
+ public:
+  // Follows path's links to the file they name, which need not exist yet (a link to a missing
+  // file names that file), and tells what it is. path becomes the file the links name.
+  HostError DescribeOutput(std::string& path, OutputTarget& target);
 
-// Opens an existing file that is not a regular one for writing, never waiting.
-HostError OpenStraight(const std::string& path, HostFile& file);
+  // Opens an existing file that is not a regular one for writing, never waiting.
+  HostError OpenStraight(const std::string& path, HostFile& file);
 
-// Whether an open of a FIFO failed for want of a reader.
-bool MeansNoReader(HostError error);
+  // Whether an open of a FIFO failed for want of a reader.
+  bool MeansNoReader(HostError error);
 
-// A new file with a short name in path's directory, taking on kept; it is removed when the run
-// is ended by a signal or a console event until RemoveTemporary or RenameOver.
-HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
-                                std::string& temporary);
+  // A new file with a short name in path's directory, taking on kept; it is removed when the run
+  // is ended by a signal or a console event until RemoveTemporary or RenameOver.
+  HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
+                                  std::string& temporary);
 
-HostError WriteOut(const HostFile& file, std::string_view bytes);
+  HostError WriteOut(const HostFile& file, std::string_view bytes);
 
-// The file's bytes on the disk, not only in the host's cache.
-HostError FlushToDisk(const HostFile& file);
+  // The file's bytes on the disk, not only in the host's cache.
+  HostError FlushToDisk(const HostFile& file);
 
-// The temporary file renamed over path, for good.
-HostError RenameOver(const std::string& temporary, const std::string& path);
+  // Closed now, telling whether the close itself failed (a late write error shows there).
+  HostError Close(HostFile& file) { return file.Close(); }
 
-void RemoveTemporary(const std::string& temporary);
+  // The temporary file renamed over path, for good.
+  HostError RenameOver(const std::string& temporary, const std::string& path);
+
+  void RemoveTemporary(const std::string& temporary);
+};
 
 }  // namespace kavronel::platform

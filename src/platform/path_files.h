@@ -1,6 +1,6 @@
 // Files named by a host path, as kavronel-exports reads and writes them, on either host: opened
-// without waiting, known by their kind and identity, read in place, and a listing file replaced
-// whole or not at all.
+// without waiting, known by their kind and identity, and read in place (a listing file is
+// replaced whole or not at all by output_file.h).
 #pragma once
 
 #include <cstddef>
@@ -70,38 +70,6 @@ class InputFile {
   FileKind kind_ = FileKind::kRegular;
   std::uint64_t size_ = 0;
   FileIdentity identity_;
-};
-
-// Why a file cannot take the listing, told in plain words where the host's error would mislead.
-enum class OutputRefusal { kNone, kInput, kDirectory, kReadOnly, kNoDirectory, kNoReader };
-
-// Where a listing goes by name. Links are followed to the file they name. A file that is not a
-// regular one (a device, a console, a FIFO with a reader) is written straight; a regular file,
-// or none, is replaced through a temporary file beside it that is flushed to the disk and then
-// renamed over it, keeping its permission bits. The temporary file goes on every failure and
-// when the run is ended by SIGINT, SIGTERM, SIGHUP or a console event.
-class OutputFile {
- public:
-  OutputFile() = default;
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  // input is the identity of the file being read, which is never the one written.
-  HostError Open(const std::string& path, const FileIdentity& input, OutputRefusal& refusal);
-  // Whether the file is replaced through a temporary one (after Open, even when that failed).
-  bool replacing() const { return replacing_; }
-  HostError Write(std::string_view bytes);
-  // Flushed, closed, and renamed into place.
-  HostError Finish();
-
- private:
-  void Discard();
-
-  HostFile file_;
-  bool replacing_ = false;
-  std::string target_;
-  std::string temporary_;
 };
 
 // Every byte to standard output as it is, waiting while a non-blocking one cannot take more.

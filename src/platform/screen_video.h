@@ -48,8 +48,7 @@ class ScreenHost {
   // left for a signal or a closed window to hand back.
   virtual void Released() = 0;
 
- protected:
-  ~ScreenHost() = default;
+  virtual ~ScreenHost() = default;
 };
 
 class ScreenVideo final : public Video, private RefreshedScreen {

@@ -22,18 +22,24 @@ struct OutputFound {
   bool volumeKnown = true;
 };
 
-OutputFound FindOutput(HostHandle output);
+class StandardOutput {
+ public:
+  // The process's standard output, as the host numbers it.
+  HostHandle Handle();
 
-// Every byte, however many calls it takes; a failure is ignored. Async-signal-safe on POSIX.
-void WriteOutput(HostHandle output, const char* bytes, std::size_t count);
+  OutputFound FindOutput(HostHandle output);
 
-// The last-moment flush (a signal's handler on POSIX, the console's close handler on Windows)
-// must never meet held bytes half written or half moved. The gathered output brackets each
-// write of what it holds with these; the last-moment flush runs only between them.
-void StartHeldWrite(bool regularFile);
-void EndHeldWrite(bool regularFile);
-// Whether the last-moment flush may go on now; each true is followed by LeaveLastFlush.
-bool EnterLastFlush();
-void LeaveLastFlush();
+  // Every byte, however many calls it takes; a failure is ignored. Async-signal-safe on POSIX.
+  void WriteOutput(HostHandle output, const char* bytes, std::size_t count);
+
+  // The last-moment flush (a signal's handler on POSIX, the console's close handler on Windows)
+  // must never meet held bytes half written or half moved. The gathered output brackets each
+  // write of what it holds with these; the last-moment flush runs only between them.
+  static void StartHeldWrite(bool regularFile);
+  static void EndHeldWrite(bool regularFile);
+  // Whether the last-moment flush may go on now; each true is followed by LeaveLastFlush.
+  static bool EnterLastFlush();
+  static void LeaveLastFlush();
+};
 
 }  // namespace kavronel::platform

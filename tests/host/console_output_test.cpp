@@ -36,7 +36,8 @@ TEST_F(GatheredToAFile, APrintTooLongToHoldGoesStraightBehindWhatWasHeld) {
   ASSERT_FALSE(failure_);
   std::string printed;
   {
-    ConsoleOutput output(handle_);
+    StandardOutput standard;
+    HostConsoleOutput output(standard, handle_);
     output.Print("held ");
     EXPECT_EQ(Written(), "");
     const std::string longPrint(16 * kFlushBytes, 'y');

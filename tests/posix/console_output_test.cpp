@@ -26,7 +26,7 @@ class FileConsoleOutput : public testing::Test {
     return fstat(fd_, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
   }
   // Prints of 37 bytes, each a different letter, until at least count bytes are printed.
-  static void PrintUpTo(ConsoleOutput& output, std::string& printed, std::size_t count) {
+  static void PrintUpTo(HostConsoleOutput& output, std::string& printed, std::size_t count) {
     while (printed.size() < count) {
       const std::string print(37, static_cast<char>('a' + printed.size() / 37 % 26));
       output.Print(print);
@@ -41,7 +41,8 @@ class FileConsoleOutput : public testing::Test {
 TEST_F(FileConsoleOutput, GetsWholeBlocksAndTheRestAtTheFlushPoint) {
   std::string printed;
   {
-    ConsoleOutput output(fd_);
+    StandardOutput standard;
+    HostConsoleOutput output(standard, fd_);
     while (printed.size() < 3 * kBlock + kBlock / 2) {
       PrintUpTo(output, printed, printed.size() + 1);
       ASSERT_EQ(FileSize(), printed.size() - printed.size() % kBlock) << printed.size();
@@ -54,11 +55,12 @@ TEST_F(FileConsoleOutput, GetsWholeBlocksAndTheRestAtTheFlushPoint) {
 
 TEST_F(FileConsoleOutput, ASignalSendsWhatIsHeldUpToTheLastWholePrint) {
   std::string printed;
-  ConsoleOutput output(fd_);
+  StandardOutput standard;
+  HostConsoleOutput output(standard, fd_);
   PrintUpTo(output, printed, kBlock + 1000);
   ASSERT_EQ(FileSize(), kBlock);
   output.Append("a print not yet ended");
-  ConsoleOutput::FlushWholePrints();
+  HostConsoleOutput::FlushWholePrints();
   EXPECT_EQ(drive_.Get("stdout"), printed);
   // Stopped and continued, the run goes on from there without sending a byte twice.
   output.EndPrint();

@@ -71,7 +71,8 @@ Outcome PrintLongRun(int columns, int rows, bool everyChange) {
   ReadPty pty(columns, rows);
   Outcome outcome;
   {
-    ConsoleOutput output(pty.Terminal());
+    StandardOutput standard;
+    HostConsoleOutput output(standard, pty.Terminal());
     TerminalScreen terminal(output, -1);
     ScreenVideo video(output, terminal);
     if (everyChange) video.RefreshEveryChange();

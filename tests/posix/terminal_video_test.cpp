@@ -79,7 +79,8 @@ struct TerminalRun {
 
   Pty pty;
   support::VtermScreen screen;
-  ConsoleOutput output{pty.Terminal()};
+  StandardOutput standard;
+  HostConsoleOutput output{standard, pty.Terminal()};
   TerminalScreen terminal{output, pty.Terminal()};
   support::PrinterRig<ScreenVideo> rig{output, terminal};
   ScreenVideo& video = rig.video;
@@ -159,7 +160,7 @@ TEST(TerminalVideo, ASignalHandlerCanHandTheTerminalBack) {
   run.Print("def", Separator::kNextZone);  // in the grid only, no refresh since
   // As the handler does: what was printed goes out, then the terminal is handed back as it shows
   // the last refresh, the cursor where that refresh left it.
-  ConsoleOutput::FlushWholePrints();
+  HostConsoleOutput::FlushWholePrints();
   RestoreTerminalAfterSignal();
   run.screen.Feed(run.pty.Drain());
   EXPECT_EQ(run.screen.TrimmedRowText(1), "abc");
@@ -174,7 +175,8 @@ TEST(TerminalVideo, TheDrawingGoesOutInOneWriteAtAFlushPointAndNoneBeforeTheScre
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
   {
-    ConsoleOutput output(ends[0]);
+    StandardOutput standard;
+    HostConsoleOutput output(standard, ends[0]);
     TerminalScreen terminal(output, -1);
     support::PrinterRig<ScreenVideo> rig(output, terminal);
     EXPECT_EQ(rig.video.Columns(), 80) << "no size from a socket";

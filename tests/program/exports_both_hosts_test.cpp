@@ -141,7 +141,7 @@ class ExportsBothHosts : public ::testing::TestWithParam<Case> {
  protected:
   // One run on a host, to standard output or with -o; the DLL and file as that host spells them.
   Outcome RunOn(bool windows, const std::string& dll, bool toFile) const {
-    const std::string file = scratch_.PathOf("Temp.EXP");
+    const std::string file = scratch_.PathOf("Listing.EXP");
     fs::remove(file);
     auto spelt = [windows](const std::string& path) {
       return windows ? WindowsPathOf(path) : path;
@@ -157,7 +157,7 @@ class ExportsBothHosts : public ::testing::TestWithParam<Case> {
     } else {
       run = RunProgram(KAVRONEL_EXPORTS_BINARY, arguments);
     }
-    Outcome outcome{run.exitStatus, run.output, scratch_.Get("Temp.EXP"), run.errors};
+    Outcome outcome{run.exitStatus, run.output, scratch_.Get("Listing.EXP"), run.errors};
     if (windows) {
       outcome.errors = Replaced(outcome.errors, "\r\n", "\n");
       // Standard error shows each name's outside bytes escaped, on either host.
@@ -218,9 +218,9 @@ TEST(ExportsBothHostsOutput, SameTargetSameResult) {
     GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
   }
   const OutputCase cases[] = {
-      {"TheInputItself", "mathx.dll", "", 1},      {"ADirectory", "sub", "", 1},
-      {"AReadOnlyFile", "readonly.exp", "", 1},    {"AMissingDirectory", "none/x.exp", "", 1},
-      {"ARegularFileReplaced", "Temp.EXP", "", 0}, {"TheNullDevice", "/dev/null", "NUL", 0},
+      {"TheInputItself", "mathx.dll", "", 1},         {"ADirectory", "sub", "", 1},
+      {"AReadOnlyFile", "readonly.exp", "", 1},       {"AMissingDirectory", "none/x.exp", "", 1},
+      {"ARegularFileReplaced", "Listing.EXP", "", 0}, {"TheNullDevice", "/dev/null", "NUL", 0},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +231,7 @@ TEST(ExportsBothHostsOutput, SameTargetSameResult) {
       scratch.Put("mathx.dll", std::string(image.bytes.begin(), image.bytes.end()));
       scratch.Put("readonly.exp", "old listing");
       fs::permissions(scratch.PathOf("readonly.exp"), fs::perms(0444));
-      scratch.Put("Temp.EXP", "old listing");
+      scratch.Put("Listing.EXP", "old listing");
       fs::create_directories(scratch.PathOf("sub"));
       const std::string dll = scratch.PathOf("mathx.dll");
       const std::string target =

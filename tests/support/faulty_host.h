@@ -1,6 +1,7 @@
 // The real host's file calls, any of which can be made to fail, one by one, in the way LevelDB's
 // fault-injecting Env wraps the real one: DosFiles runs over it unchanged, so what the shared
-// rules make of each host failure is what a test sees. Drive C: is a directory the test gives;
+// rules make of each host failure is what a test sees. Drive C: is a directory the test gives, as
+// KAVRONEL_DRIVE_C would give it, and the drive map decides the rest over the real host's drives;
 // every call that can fail is logged by its kind, and the nth of a kind ("the 3rd write") can be
 // given a fault.
 #pragma once
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drive_map.h"
 #include "platform/host_files.h"
 
 namespace kavronel::support {
@@ -57,7 +59,7 @@ class FaultyHost {
     std::function<void()> before;
   };
 
-  explicit FaultyHost(const std::filesystem::path& driveC) : driveC_(driveC.native()) {}
+  explicit FaultyHost(const std::filesystem::path& driveC) : drives_{{}, driveC.native()} {}
 
   void Inject(Nth call, Fault fault) { faults_[{call.kind, call.occurrence}] = std::move(fault); }
   const std::vector<Call>& Log() const { return log_; }
@@ -67,13 +69,12 @@ class FaultyHost {
   std::optional<platform::HostPath> DriveRoot(std::uint8_t drive) {
     const std::optional<Fault> fault = Begin(Call::kDriveRoot);
     if (fault && fault->failure) return std::nullopt;
-    if (drive == kDriveC) return driveC_;
-    return real_.DriveRoot(drive);
+    return Drives().Root(drive);
   }
-  std::string WhyNoDrive(std::uint8_t drive) { return real_.WhyNoDrive(drive); }
+  std::string WhyNoDrive(std::uint8_t drive) { return Drives().WhyNoDrive(drive); }
   std::string ShownPath(const platform::HostPath& path) { return real_.ShownPath(path); }
-  std::uint8_t CurrentDrive() { return kDriveC - 1; }
-  std::string CurrentDirectory(std::uint8_t /*drive*/) { return ""; }
+  std::uint8_t CurrentDrive() { return Drives().CurrentDrive(); }
+  std::string CurrentDirectory(std::uint8_t drive) { return Drives().CurrentDirectory(drive); }
 
   std::optional<platform::HostFailure> ListDirectory(const platform::HostPath& directory,
                                                      platform::EntryChoice& choice,
@@ -156,7 +157,16 @@ class FaultyHost {
   }
 
  private:
-  static constexpr std::uint8_t kDriveC = 3;
+  // The real host's drives, with the test's directory for drive C:'s variable.
+  struct TestDrives : platform::DriveHost {
+    platform::HostPath driveC;
+    std::optional<platform::HostPath> Environment(const std::string& name) {
+      if (name == platform::DriveVariable(platform::kDriveC)) return driveC;
+      return DriveHost::Environment(name);
+    }
+  };
+
+  platform::DriveMap<TestDrives> Drives() { return platform::DriveMap<TestDrives>(drives_); }
 
   // Logs the call and does what its fault does first; gives the fault, if any.
   std::optional<Fault> Begin(Call kind) {
@@ -178,7 +188,7 @@ class FaultyHost {
   }
 
   platform::HostFiles real_;
-  platform::HostPath driveC_;
+  TestDrives drives_;
   std::map<std::pair<Call, std::size_t>, Fault> faults_;
   std::map<Call, std::size_t> counts_;
   std::vector<Call> log_;

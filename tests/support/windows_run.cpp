@@ -40,6 +40,12 @@ std::optional<std::vector<std::string>> WineCommand(std::string_view program) {
   return std::vector<std::string>{build + "/wine-run", build + "/" + std::string(program)};
 }
 
+std::optional<std::string> WineDriveC() {
+  const std::string build = KAVRONEL_WINDOWS_BUILD;
+  if (build.empty()) return std::nullopt;
+  return build + "/wine-prefix/drive_c";
+}
+
 std::optional<RunOptions> UnderWine(RunOptions options) {
   std::optional<std::vector<std::string>> command = WineCommand("kavronel.exe");
   if (!command) return std::nullopt;

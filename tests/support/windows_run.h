@@ -20,6 +20,10 @@ std::optional<std::vector<std::string>> WineCommand(std::string_view program);
 // without a Windows build to compare with.
 std::optional<RunOptions> UnderWine(RunOptions options);
 
+// The host directory of the Wine prefix's own drive C:, made by the prefix's first run; none
+// without a Windows build.
+std::optional<std::string> WineDriveC();
+
 // The Windows path of a host path under Wine.
 std::string WindowsPathOf(const std::string& hostPath);
 

@@ -51,7 +51,8 @@ class HeldOutput : public ::testing::Test {
 TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
   std::string printed;
   {
-    ConsoleOutput output(Host(file_));
+    StandardOutput standard;
+    HostConsoleOutput output(standard, Host(file_));
     output.Print("first ");
     output.Print("second");
     printed = "first second";
@@ -76,7 +77,7 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
     // The control handler's path on closing the window: what is held goes out, once.
     output.Print("closing");
     printed += "closing";
-    ConsoleOutput::FlushWholePrints();
+    HostConsoleOutput::FlushWholePrints();
     EXPECT_EQ(Written(), printed);
     output.Print(" end");
     printed += " end";
@@ -85,8 +86,9 @@ TEST_F(HeldOutput, PrintsWaitForAFlushPointAndGoOutOnce) {
 }
 
 TEST_F(HeldOutput, TheSameFileIsKnownThroughAnotherHandle) {
-  const ConsoleOutput output(Host(file_));
-  HostFiles files(&output);
+  StandardOutput standard;
+  const HostConsoleOutput output(standard, Host(file_));
+  HostFiles files(&output.Found());
   const HANDLE again = Open(path_);
   const fs::path otherPath = path_.string() + ".other";
   const HANDLE other = Open(otherPath);

@@ -23,7 +23,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // Async-signal-safe: only tcsetattr and what the terminal's restore itself allows.
 void HandBackTerminal(bool forStop = false) {
   // What was printed goes out before the process dies or stops, up to the end of the last print.
-  ConsoleOutput::FlushWholePrints();
+  HostConsoleOutput::FlushWholePrints();
   PutBackFoundSettings();
   if (forStop) {
     HandBackTerminalForStop();
@@ -185,9 +185,6 @@ std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
 
 void HostConsole::DiscardPendingInput() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
-void HostConsole::ReadKey() {
-  output_.Flush();  // everything shows before the wait
-  ReadPromptKey(output_);
-}
+void HostConsole::WaitForKey() { ReadPromptKey(output_); }
 
 }  // namespace kavronel::platform

@@ -9,13 +9,12 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/console_output.h"
 #include "platform/cp437.h"
-#include "platform/drive_map.h"
 #include "platform/posix/file_status.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/write_all.h"
 #include "platform/shown.h"
+#include "platform/standard_output.h"
 
 namespace kavronel::platform {
 namespace {
@@ -64,12 +63,6 @@ bool SharesOutput(const OutputFound& output, const struct stat& status, bool ter
 }  // namespace
 
 std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
-
-std::uint8_t HostFiles::CurrentDrive() { return kDriveC - 1; }
-
-std::string HostFiles::CurrentDirectory(std::uint8_t /*drive*/) {
-  return "";  // every drive stays at its root
-}
 
 std::optional<HostFailure> HostFiles::ListDirectory(const HostPath& directory, EntryChoice& choice,
                                                     std::optional<HostPath>& chosen) {
@@ -140,7 +133,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   facts.kind = KindOf(status);
   if (terminal) facts.kind = FileKind::kTerminal;
   facts.readOnly = IsReadOnly(status);
-  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), status, terminal);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, status, terminal);
   facts.length = static_cast<std::uint64_t>(status.st_size);
   facts.identity = IdentityOf(status);
   return std::nullopt;

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/console_output.h"
+#include "platform/flush_point.h"
 
 namespace kavronel::platform {
 namespace {
@@ -27,7 +27,7 @@ void TakePromptSettings() {
   if (gKeyPromptRaw) tcsetattr(STDIN_FILENO, TCSANOW, &gKeyPromptSettings);
 }
 
-void ReadPromptKey(ConsoleOutput& output) {
+void ReadPromptKey(GatheredOutput& output) {
   struct termios found;
   if (tcgetattr(STDIN_FILENO, &found) != 0) return;
   struct termios raw = found;

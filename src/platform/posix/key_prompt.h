@@ -5,11 +5,11 @@
 
 namespace kavronel::platform {
 
-class ConsoleOutput;
+class GatheredOutput;
 
 // Reads one key from the terminal on standard input. output is flushed again after every signal
 // meanwhile: once continued after a stop, the screen that the shell drew over is repainted.
-void ReadPromptKey(ConsoleOutput& output);
+void ReadPromptKey(GatheredOutput& output);
 
 // For the signal handlers, async-signal-safe; outside the prompt they do nothing. The settings
 // found before the prompt, before the terminal is handed back:

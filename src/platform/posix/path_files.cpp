@@ -158,7 +158,7 @@ HostError CloseHostFile(std::intptr_t handle) {
   return close(static_cast<int>(handle)) != 0 ? LastError() : 0;
 }
 
-HostError DescribeOutput(std::string& path, OutputTarget& target) {
+HostError OutputHost::DescribeOutput(std::string& path, OutputTarget& target) {
   if (const HostError error = FollowLinks(path)) return error;
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) {
@@ -180,7 +180,7 @@ HostError DescribeOutput(std::string& path, OutputTarget& target) {
   return 0;
 }
 
-HostError OpenStraight(const std::string& path, HostFile& file) {
+HostError OutputHost::OpenStraight(const std::string& path, HostFile& file) {
   const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return LastError();
   file = HostFile(descriptor);
@@ -188,10 +188,10 @@ HostError OpenStraight(const std::string& path, HostFile& file) {
 }
 
 // A FIFO without a reader is refused at once (ENXIO) rather than waited on.
-bool MeansNoReader(HostError error) { return error == ENXIO; }
+bool OutputHost::MeansNoReader(HostError error) { return error == ENXIO; }
 
-HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
-                                std::string& temporary) {
+HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32_t kept,
+                                            HostFile& file, std::string& temporary) {
   std::string name = DirectoryOf(path) + "/.kx" + "XXXXXX";
   {
     const EndingSignalsHeld held;
@@ -206,7 +206,7 @@ HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, Hos
   return 0;
 }
 
-HostError WriteOut(const HostFile& file, std::string_view bytes) {
+HostError OutputHost::WriteOut(const HostFile& file, std::string_view bytes) {
   errno = 0;
   if (WriteAll(static_cast<int>(file.get()), bytes.data(), bytes.size()) != bytes.size()) {
     return LastError();
@@ -214,11 +214,11 @@ HostError WriteOut(const HostFile& file, std::string_view bytes) {
   return 0;
 }
 
-HostError FlushToDisk(const HostFile& file) {
+HostError OutputHost::FlushToDisk(const HostFile& file) {
   return fsync(static_cast<int>(file.get())) != 0 ? LastError() : 0;
 }
 
-HostError RenameOver(const std::string& temporary, const std::string& path) {
+HostError OutputHost::RenameOver(const std::string& temporary, const std::string& path) {
   if (rename(temporary.c_str(), path.c_str()) != 0) return LastError();
   ForgetTemporary();
   // The rename itself lasts once the directory reaches the disk too.
@@ -230,7 +230,7 @@ HostError RenameOver(const std::string& temporary, const std::string& path) {
   return 0;
 }
 
-void RemoveTemporary(const std::string& temporary) {
+void OutputHost::RemoveTemporary(const std::string& temporary) {
   const EndingSignalsHeld held;
   unlink(temporary.c_str());
   ForgetTemporary();

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/posix/screen_restore.h"
 #include "platform/posix/terminal_sequences.h"
+#include "platform/screen_host.h"
 
 namespace kavronel::platform {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // the terminal where its cursor is would read the answer from the keyboard among typed-ahead keys,
 // so the cursor is taken to stand where a shell leaves it on a full screen: at the start of the
 // last row.
-DisplayFound FoundOn(const ConsoleOutput& output) {
+DisplayFound FoundOn(const HostConsoleOutput& output) {
   DisplayFound found;
   winsize reported{};
   if (output.Terminal() && ioctl(static_cast<int>(output.Handle()), TIOCGWINSZ, &reported) == 0 &&
@@ -31,7 +32,7 @@ DisplayFound FoundOn(const ConsoleOutput& output) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(ConsoleOutput& output, int inputFd)
+TerminalScreen::TerminalScreen(HostConsoleOutput& output, int inputFd)
     : output_(output),
       outputFd_(static_cast<int>(output.Handle())),
       inputFd_(inputFd),
@@ -118,6 +119,10 @@ void TerminalScreen::VtPainter::PlaceCursor(ScreenPosition position, bool visibl
   MoveTo(position.row, position.column);
   if (visible != cursorVisible_) output_.Append(visible ? kShowCursor : kHideCursor);
   cursorVisible_ = visible;
+}
+
+std::unique_ptr<ScreenHost> MakeScreenHost(HostConsoleOutput& output) {
+  return std::make_unique<TerminalScreen>(output, STDIN_FILENO);
 }
 
 }  // namespace kavronel::platform

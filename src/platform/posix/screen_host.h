@@ -19,7 +19,7 @@ class TerminalScreen final : public ScreenHost {
  public:
   // output goes to the terminal drawn on; inputFd, when it is a terminal, stops echoing typed keys
   // while the screen is in use.
-  TerminalScreen(ConsoleOutput& output, int inputFd);
+  TerminalScreen(HostConsoleOutput& output, int inputFd);
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
@@ -37,7 +37,7 @@ class TerminalScreen final : public ScreenHost {
   // The VT sequences a refresh asks for, added to the console's output.
   class VtPainter final : public ScreenPainter {
    public:
-    VtPainter(ConsoleOutput& output, int columns, int rows)
+    VtPainter(HostConsoleOutput& output, int columns, int rows)
         : output_(output), columns_(columns), rows_(rows) {}
     void Clear() override;                    // ED, the whole screen
     void ScrollTextArea(int lines) override;  // IND at the text area's last row
@@ -51,7 +51,7 @@ class TerminalScreen final : public ScreenHost {
     void MoveTo(int row, int column);
 
    private:
-    ConsoleOutput& output_;
+    HostConsoleOutput& output_;
     int columns_;
     int rows_;
     // Where the terminal's cursor stands after what was sent; row 0 when that is not known
@@ -60,7 +60,7 @@ class TerminalScreen final : public ScreenHost {
     bool cursorVisible_ = true;
   };
 
-  ConsoleOutput& output_;
+  HostConsoleOutput& output_;
   int outputFd_;
   int inputFd_;
   DisplayFound found_;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/host.h"
+#include "platform/posix/write_all.h"
 
 namespace kavronel::platform {
 
@@ -18,6 +19,11 @@ void OpenClosedStandardHandles() {
       close(opened);
     }
   }
+}
+
+void WriteStandard(StandardStream stream, std::string_view bytes) {
+  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
+           bytes.size());
 }
 
 }  // namespace kavronel::platform

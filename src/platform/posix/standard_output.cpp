@@ -28,7 +28,9 @@ sigset_t HandledSignals() {
 
 }  // namespace
 
-OutputFound FindOutput(HostHandle output) {
+HostHandle StandardOutput::Handle() { return STDOUT_FILENO; }
+
+OutputFound StandardOutput::FindOutput(HostHandle output) {
   const int fd = static_cast<int>(output);
   struct stat status {};
   const bool known = fstat(fd, &status) == 0;
@@ -40,11 +42,11 @@ OutputFound FindOutput(HostHandle output) {
   return found;
 }
 
-void WriteOutput(HostHandle output, const char* bytes, std::size_t count) {
+void StandardOutput::WriteOutput(HostHandle output, const char* bytes, std::size_t count) {
   WriteAll(static_cast<int>(output), bytes, count);
 }
 
-void StartHeldWrite(bool regularFile) {
+void StandardOutput::StartHeldWrite(bool regularFile) {
   if (regularFile) {
     const sigset_t signals = HandledSignals();
     pthread_sigmask(SIG_BLOCK, &signals, &gHeldBefore);
@@ -52,13 +54,13 @@ void StartHeldWrite(bool regularFile) {
   gWriting = 1;
 }
 
-void EndHeldWrite(bool regularFile) {
+void StandardOutput::EndHeldWrite(bool regularFile) {
   gWriting = 0;
   if (regularFile) pthread_sigmask(SIG_SETMASK, &gHeldBefore, nullptr);
 }
 
-bool EnterLastFlush() { return gWriting == 0; }
+bool StandardOutput::EnterLastFlush() { return gWriting == 0; }
 
-void LeaveLastFlush() {}
+void StandardOutput::LeaveLastFlush() {}
 
 }  // namespace kavronel::platform

@@ -26,7 +26,7 @@ bool IsConsole(DWORD standard) {
 // and shutting down end the process once what was printed is out and the console is put back.
 BOOL WINAPI HandleControl(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-  ConsoleOutput::FlushWholePrints();
+  HostConsoleOutput::FlushWholePrints();
   RestoreConsoleOnClose();
   return FALSE;
 }
@@ -69,9 +69,6 @@ std::atomic<bool>& HostConsole::DivisionFault() { return gDivisionFault; }
 
 void HostConsole::DiscardPendingInput() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
-void HostConsole::ReadKey() {
-  output_.Flush();  // everything shows before the wait
-  ReadPromptKey(GetStdHandle(STD_INPUT_HANDLE));
-}
+void HostConsole::WaitForKey() { ReadPromptKey(GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace kavronel::platform

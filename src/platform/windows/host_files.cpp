@@ -4,12 +4,9 @@
 
 #include <optional>
 
-#include "platform/console_output.h"
-#include "platform/dos_component.h"
-#include "platform/drive_map.h"
 #include "platform/shown.h"
+#include "platform/standard_output.h"
 #include "platform/windows/file_status.h"
-#include "platform/windows/full_path.h"
 #include "platform/windows/host_errors.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/write_all.h"
@@ -54,42 +51,6 @@ std::string HostFiles::ShownPath(const HostPath& path) {
   }
   if (shown.starts_with(L"\\\\?\\")) shown.remove_prefix(4);
   return ShownWhole(WideToUtf8(shown));
-}
-
-// With KAVRONEL_DRIVE_C set, the current drive is C: and every drive stays at its root, as on
-// POSIX; without it the process's own drive and directories count.
-std::uint8_t HostFiles::CurrentDrive() {
-  if (MappedDirectory(kDriveC)) return kDriveC - 1;
-  const std::optional<std::wstring> current = FullPath(L".");
-  if (current && current->size() >= 2 && (*current)[1] == L':') {
-    const wchar_t letter = (*current)[0];
-    if (letter >= L'A' && letter <= L'Z') return static_cast<std::uint8_t>(letter - L'A');
-    if (letter >= L'a' && letter <= L'z') return static_cast<std::uint8_t>(letter - L'a');
-  }
-  return kDriveC - 1;  // a network path has no drive letter; C: stands in
-}
-
-std::string HostFiles::CurrentDirectory(std::uint8_t drive) {
-  // A drive that a variable maps, or every drive when C: is mapped, stays at its root.
-  if (!IsDriveNumber(drive) || MappedDirectory(kDriveC) || MappedDirectory(drive)) return "";
-  const std::optional<std::wstring> current =
-      FullPath(std::wstring{static_cast<wchar_t>(DriveLetter(drive)), L':'});
-  if (!current || current->size() <= 3) return "";
-  std::string directory;
-  std::size_t start = 3;  // after "X:\"
-  while (start < current->size()) {
-    std::size_t end = current->find(L'\\', start);
-    if (end == std::wstring::npos) end = current->size();
-    const std::wstring name = current->substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    // A component that DOS cannot spell keeps its bytes, so that a name below it is not found.
-    const std::string bytes = WideToOemLossy(name);
-    const std::optional<std::string> form = DosFormOf(bytes);
-    if (!directory.empty()) directory += '\\';
-    directory += form ? *form : bytes;
-  }
-  return directory;
 }
 
 std::optional<HostFailure> HostFiles::ListDirectory(const HostPath& directory, EntryChoice& choice,
@@ -197,7 +158,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   }
   DWORD mode = 0;
   if (facts.characterDevice && GetConsoleMode(file, &mode)) facts.kind = FileKind::kTerminal;
-  facts.sharesOutput = output_ != nullptr && SharesOutput(output_->Found(), file);
+  facts.sharesOutput = output_ != nullptr && SharesOutput(*output_, file);
   return std::nullopt;
 }
 

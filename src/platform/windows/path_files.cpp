@@ -165,7 +165,7 @@ HostError CloseHostFile(std::intptr_t handle) {
   return CloseHandle(Handle(handle)) ? 0 : LastError();
 }
 
-HostError DescribeOutput(std::string& path, OutputTarget& target) {
+HostError OutputHost::DescribeOutput(std::string& path, OutputTarget& target) {
   std::wstring wide = WidePath(path);
   for (int i = 0; i < kLinksFollowed; ++i) {
     const HostFile look = OpenToLook(wide, 0);
@@ -193,7 +193,7 @@ HostError DescribeOutput(std::string& path, OutputTarget& target) {
   return ERROR_CANT_RESOLVE_FILENAME;
 }
 
-HostError OpenStraight(const std::string& path, HostFile& file) {
+HostError OutputHost::OpenStraight(const std::string& path, HostFile& file) {
   file =
       Opened(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, 0, nullptr));
@@ -201,10 +201,10 @@ HostError OpenStraight(const std::string& path, HostFile& file) {
 }
 
 // A named pipe whose every instance is taken has no reader to spare, and is not waited for.
-bool MeansNoReader(HostError error) { return error == ERROR_PIPE_BUSY; }
+bool OutputHost::MeansNoReader(HostError error) { return error == ERROR_PIPE_BUSY; }
 
-HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
-                                std::string& temporary) {
+HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32_t kept,
+                                            HostFile& file, std::string& temporary) {
   static bool handled = false;
   if (!handled) handled = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
   const std::wstring directory = DirectoryOf(WidePath(path));
@@ -230,15 +230,15 @@ HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, Hos
   }
 }
 
-HostError WriteOut(const HostFile& file, std::string_view bytes) {
+HostError OutputHost::WriteOut(const HostFile& file, std::string_view bytes) {
   return WriteAll(Handle(file.get()), bytes) == bytes.size() ? 0 : LastError();
 }
 
-HostError FlushToDisk(const HostFile& file) {
+HostError OutputHost::FlushToDisk(const HostFile& file) {
   return FlushFileBuffers(Handle(file.get())) ? 0 : LastError();
 }
 
-HostError RenameOver(const std::string& temporary, const std::string& path) {
+HostError OutputHost::RenameOver(const std::string& temporary, const std::string& path) {
   if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return LastError();
@@ -247,7 +247,7 @@ HostError RenameOver(const std::string& temporary, const std::string& path) {
   return 0;
 }
 
-void RemoveTemporary(const std::string& temporary) {
+void OutputHost::RemoveTemporary(const std::string& temporary) {
   gTemporary[0] = L'\0';
   DeleteFileW(WidePath(temporary).c_str());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/screen_host.h"
 #include "platform/windows/screen_restore.h"
 #include "platform/windows/wide_text.h"
 
@@ -130,6 +131,10 @@ void ConsolePainter::PlaceCursor(ScreenPosition position, bool visible) {
     const CONSOLE_CURSOR_INFO shape{cursorSize_, visible ? TRUE : FALSE};
     if (calls_.SetCursorInfo(shape)) shownVisible_ = visible;
   }
+}
+
+std::unique_ptr<ScreenHost> MakeScreenHost(HostConsoleOutput& output) {
+  return std::make_unique<ConsoleScreen>(reinterpret_cast<void*>(output.Handle()));
 }
 
 }  // namespace kavronel::platform

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/host.h"
+#include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 
@@ -15,6 +16,13 @@ void OpenClosedStandardHandles() {
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (nul != INVALID_HANDLE_VALUE) SetStdHandle(standard, nul);
   }
+}
+
+void WriteStandard(StandardStream stream, std::string_view bytes) {
+  HANDLE handle =
+      GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  // A failed write (a closed pipe among them) is ignored.
+  WriteAll(handle, bytes);
 }
 
 }  // namespace kavronel::platform

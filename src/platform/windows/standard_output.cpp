@@ -17,7 +17,11 @@ std::mutex gLock;
 
 }  // namespace
 
-OutputFound FindOutput(HostHandle output) {
+HostHandle StandardOutput::Handle() {
+  return reinterpret_cast<HostHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+OutputFound StandardOutput::FindOutput(HostHandle output) {
   DWORD mode = 0;
   OutputFound found;
   found.terminal = GetConsoleMode(reinterpret_cast<HANDLE>(output), &mode) != FALSE;
@@ -29,20 +33,20 @@ OutputFound FindOutput(HostHandle output) {
   return found;
 }
 
-void WriteOutput(HostHandle output, const char* bytes, std::size_t count) {
+void StandardOutput::WriteOutput(HostHandle output, const char* bytes, std::size_t count) {
   // A failed write (a closed pipe among them) is ignored.
   WriteAll(reinterpret_cast<HANDLE>(output), std::string_view(bytes, count));
 }
 
-void StartHeldWrite(bool /*regularFile*/) { gLock.lock(); }
+void StandardOutput::StartHeldWrite(bool /*regularFile*/) { gLock.lock(); }
 
-void EndHeldWrite(bool /*regularFile*/) { gLock.unlock(); }
+void StandardOutput::EndHeldWrite(bool /*regularFile*/) { gLock.unlock(); }
 
-bool EnterLastFlush() {
+bool StandardOutput::EnterLastFlush() {
   gLock.lock();
   return true;
 }
 
-void LeaveLastFlush() { gLock.unlock(); }
+void StandardOutput::LeaveLastFlush() { gLock.unlock(); }
 
 }  // namespace kavronel::platform
