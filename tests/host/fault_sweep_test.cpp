@@ -154,11 +154,11 @@ const std::vector<Failure> kFailures = {
     {"SharingViolation", platform::DosError(5, 32)},
     {"NoDirectoryEntry", platform::DirectoryFull()},
     {"GeneralFailure", platform::OpenGeneralFailure()},
-    {"WriteProtected", platform::CriticalError(0x00, false)},
-    {"UnknownUnit", platform::CriticalError(0x01, false)},
-    {"NotReady", platform::CriticalError(0x02, true)},
-    {"UnknownMedia", platform::CriticalError(0x07, true)},
-    {"DiskGeneralFailure", platform::TransferGeneralFailure(true)},
+    {"WriteProtected", platform::CriticalError(0x00)},
+    {"UnknownUnit", platform::CriticalError(0x01)},
+    {"NotReady", platform::CriticalError(0x02)},
+    {"UnknownMedia", platform::CriticalError(0x07)},
+    {"CriticalGeneralFailure", platform::TransferGeneralFailure()},
     {"ShortWrite", std::nullopt, true},
     {"IdentityUnknown", std::nullopt, false, true},
     {"NoDrive", platform::DosError(3), false, false, true},
@@ -205,7 +205,8 @@ std::optional<std::uint16_t> ErrorOf(Role role, const Failure& failure) {
   if (failure.shortWrite) return kDiskFull;
   const HostFailure& host = *failure.failure;
   if (host.answer.status == platform::DosStatus::kCritical) {
-    return Sharing(host) ? kPermissionDenied : CriticalErrorOf(host.answer);
+    // Every file of the run is a disk file.
+    return Sharing(host) ? kPermissionDenied : CriticalErrorOf(platform::OnFile(host, true).answer);
   }
   const std::uint16_t code = host.answer.value;
   const std::uint16_t accessDenied = Sharing(host) ? kPermissionDenied : kPathFileAccessError;

@@ -274,7 +274,7 @@ TEST(DosFiles, WhatTheHostSawIsThatOfTheLastFailedCall) {
 
 struct ErrorCase {
   int error;
-  std::string open;      // the outcome on the last component
+  std::string open;      // the outcome on the last component of a disk file
   std::string transfer;  // the outcome of a read or write of a disk file
   std::uint16_t extendedError;
 };
@@ -301,16 +301,20 @@ TEST(HostErrors, HostErrorsAreTheirDosOutcomes) {
       {EINVAL, "#31", "!12 disk", 31},
   };
   for (const ErrorCase& row : cases) {
-    const HostFailure open = OpenFailure(row.error, true);
+    const HostFailure open = OnFile(OpenFailure(row.error, true), true);
     EXPECT_EQ(Said(open.answer), row.open) << row.error;
     EXPECT_EQ(open.extendedError, row.extendedError) << row.error;
-    EXPECT_EQ(Said(TransferFailure(row.error, true).answer), row.transfer) << row.error;
+    EXPECT_EQ(Said(OnFile(TransferFailure(row.error), true).answer), row.transfer) << row.error;
   }
   EXPECT_EQ(Said(OpenFailure(ENOENT, false).answer), "#3");
-  EXPECT_EQ(Said(TransferFailure(EIO, false).answer), "!12");
-  const HostFailure full = CreateFailure(ENOSPC);
+  EXPECT_EQ(Said(OnFile(TransferFailure(EIO), false).answer), "!12");
+  EXPECT_EQ(Said(OnFile(DeviceNotReady(), true).answer), "!2") << "a FIFO is no disk";
+  const HostFailure full = CreateFailure(OpenFailure(ENOSPC, true));
   EXPECT_EQ(Said(full.answer), "#5");
   EXPECT_EQ(full.extendedError, 82);
+  // What has no room left: a write that meets it is a short count.
+  for (int error : {ENOSPC, EDQUOT, EFBIG}) EXPECT_TRUE(TransferFailure(error).noRoom) << error;
+  for (int error : {EIO, EROFS, EACCES}) EXPECT_FALSE(TransferFailure(error).noRoom) << error;
 }
 
 }  // namespace

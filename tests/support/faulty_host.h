@@ -111,25 +111,24 @@ class FaultyHost {
     std::optional<platform::HostFailure> failure = real_.Describe(handle, facts);
     if (fault && fault->identityUnknown) {
       facts.identity.reset();
-      facts.identityFailure = platform::TransferGeneralFailure(true);
+      facts.identityFailure = platform::TransferGeneralFailure();
     }
     return failure;
   }
 
-  std::optional<platform::HostFailure> Close(platform::HostHandle handle, bool diskFile) {
+  std::optional<platform::HostFailure> Close(platform::HostHandle handle) {
     const std::optional<Fault> fault = Begin(Call::kClose);
     open_.erase(handle);
-    std::optional<platform::HostFailure> failure = real_.Close(handle, diskFile);
+    std::optional<platform::HostFailure> failure = real_.Close(handle);
     return fault && fault->failure ? fault->failure : failure;
   }
   bool InputWaiting(platform::HostHandle handle, platform::FileKind kind) {
     return real_.InputWaiting(handle, kind);
   }
   std::optional<platform::HostFailure> Read(platform::HostHandle handle,
-                                            std::span<std::uint8_t> buffer, bool diskFile,
-                                            std::size_t& count) {
+                                            std::span<std::uint8_t> buffer, std::size_t& count) {
     if (auto failure = Failure(Call::kRead)) return failure;
-    return real_.Read(handle, buffer, diskFile, count);
+    return real_.Read(handle, buffer, count);
   }
   std::optional<platform::HostFailure> Write(platform::HostHandle handle,
                                              std::span<const std::uint8_t> bytes,
