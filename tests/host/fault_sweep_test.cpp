@@ -14,6 +14,7 @@
 #include "generator/export_conversion.h"
 #include "platform/dos_files.h"
 #include "runtime/frame.h"
+#include "support/drive_variable.h"
 #include "support/fake_console.h"
 #include "support/fake_video.h"
 #include "support/faulty_host.h"
@@ -25,7 +26,7 @@
 namespace kavronel::textio {
 namespace {
 
-using support::FaultyHost;
+using FaultyHost = support::FaultyHost<>;
 using Call = FaultyHost::Call;
 using platform::HostFailure;
 
@@ -261,7 +262,8 @@ Outcome Convert(const Scenario& scenario, std::optional<FaultyHost::Nth> failing
   const std::filesystem::path module = drive.path() / support::kModulePath;
   if (scenario.moduleExists) Put(module, kOldModule);
 
-  FaultyHost host(drive.path());
+  const support::DriveVariable driveC('C', drive.path());
+  FaultyHost host;
   if (failingCall) host.Inject(*failingCall, FaultOf(*failure));
   platform::DosFiles dos(host);
   support::FakeVideo video;
