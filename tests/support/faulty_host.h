@@ -31,6 +31,7 @@ class FaultyHost final : public HostWrapper<FaultyHost<Inner>, Inner> {
   using Base::Base;
 
   FaultPlan& plan() { return plan_; }
+  const FaultPlan& plan() const { return plan_; }
   void Inject(Nth call, Fault fault) { plan_.Inject(call, std::move(fault)); }
   const std::vector<Call>& Log() const { return plan_.Log(); }
   // The host handles opened through this host and not closed yet.
