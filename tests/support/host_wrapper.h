@@ -1,7 +1,7 @@
 // A host for DosFiles that makes every call on another host it holds, as LevelDB's EnvWrapper
 // does: a wrapper writes only what it changes. Each call that can fail is made through
 // Derived::Around(kind, call), and each handle opened or given up is shown to Derived::Opened and
-// Derived::Closed; by default they change nothing.
+// Derived::Closed.
 #pragma once
 
 #include <cstddef>
@@ -102,13 +102,6 @@ class HostWrapper {
   }
 
  protected:
-  template <class Call>
-  std::optional<platform::HostFailure> Around(HostCall /*kind*/, Call&& call) {
-    return call();
-  }
-  void Opened(platform::HostHandle /*handle*/) {}
-  void Closed(platform::HostHandle /*handle*/) {}
-
   Inner inner_;
 
  private:

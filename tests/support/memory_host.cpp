@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/drive_map.h"
 #include "platform/shown.h"
 
 namespace kavronel::support {
@@ -62,10 +61,8 @@ MemoryHost::Node& MemoryHost::Put(std::string_view path, FileKind kind) {
   return node;
 }
 
-void MemoryHost::AddFile(std::string_view path, std::string_view bytes, bool readOnly) {
-  Node& node = Put(path, FileKind::kRegular);
-  node.bytes = bytes;
-  node.readOnly = readOnly;
+void MemoryHost::AddFile(std::string_view path, std::string_view bytes) {
+  Put(path, FileKind::kRegular).bytes = bytes;
 }
 
 void MemoryHost::AddDirectory(std::string_view path) { Put(path, FileKind::kDirectory); }
@@ -82,10 +79,6 @@ std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
   const auto found = entries_.find(std::string(path));
   if (found == entries_.end() || found->second.kind == FileKind::kDirectory) return std::nullopt;
   return found->second.bytes;
-}
-
-const std::string& MemoryHost::Written(platform::HostDevice device) const {
-  return devices_.at(device).bytes;
 }
 
 std::optional<HostPath> MemoryHost::DriveRoot(std::uint8_t drive) {
@@ -172,7 +165,7 @@ std::optional<HostFailure> MemoryHost::Describe(HostHandle handle, platform::Han
   const Node& node = *open->node;
   facts.kind = node.kind;
   facts.characterDevice = node.kind == FileKind::kDevice || node.kind == FileKind::kTerminal;
-  facts.readOnly = node.kind == FileKind::kRegular && node.readOnly;
+  facts.readOnly = false;
   facts.sharesOutput = false;
   facts.length = node.kind == FileKind::kRegular ? node.bytes.size() : 0;
   facts.identity = platform::FileIdentity{0, node.number};

@@ -1,7 +1,7 @@
 // A host for DosFiles that keeps everything in memory, as LevelDB's MemEnv does under its Env:
 // drives are directories of entries, files are bytes, devices keep what was written to them and
-// give what was put there to read. Only the host calls are answered here; every DOS rule is
-// DosFiles' own. An entry's path is its drive ("C:") and its names, each after a '\'.
+// give nothing to read. Only the host calls are answered here; every DOS rule is DosFiles' own. An
+// entry's path is its drive ("C:") and its names, each after a '\'.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drive_map.h"
 #include "platform/host_files.h"
 
 namespace kavronel::support {
@@ -22,28 +23,20 @@ class MemoryHost {
   MemoryHost();
 
   // A file, and the directories on the way to it.
-  void AddFile(std::string_view path, std::string_view bytes, bool readOnly = false);
+  void AddFile(std::string_view path, std::string_view bytes);
   void AddDirectory(std::string_view path);
   // A device at path, of that kind (a device or a terminal).
   void AddDevice(std::string_view path, platform::FileKind kind = platform::FileKind::kDevice);
-  void AddDrive(std::uint8_t drive);                                   // 1 = A:, with an empty root
-  void SetCurrentDrive(std::uint8_t drive) { currentDrive_ = drive; }  // 0 = A:
+  void AddDrive(std::uint8_t drive);  // 1 = A:, with an empty root
   void SetCurrentDirectory(std::uint8_t drive, std::string directory);
-  // What standard input gives to read.
-  void PutInput(std::string_view bytes) {
-    devices_[platform::HostDevice::kStandardInput].bytes = bytes;
-  }
 
   // The bytes of the file, or what was written to the device, at path.
   std::optional<std::string> Contents(std::string_view path) const;
-  // What was written to one of the devices DOS names.
-  const std::string& Written(platform::HostDevice device) const;
-  std::size_t OpenHandles() const { return open_.size(); }
 
   std::optional<platform::HostPath> DriveRoot(std::uint8_t drive);
   std::string WhyNoDrive(std::uint8_t drive);
   std::string ShownPath(const platform::HostPath& path);
-  std::uint8_t CurrentDrive() { return currentDrive_; }
+  std::uint8_t CurrentDrive() { return platform::kDriveC - 1; }
   std::string CurrentDirectory(std::uint8_t drive);
 
   std::optional<platform::HostFailure> ListDirectory(const platform::HostPath& directory,
@@ -79,8 +72,7 @@ class MemoryHost {
  private:
   struct Node {
     platform::FileKind kind = platform::FileKind::kRegular;
-    std::string bytes;  // a file's; a device's written bytes, or those it gives to read
-    bool readOnly = false;
+    std::string bytes;         // a file's, or what was written to a device
     std::uint64_t number = 0;  // which file it is
   };
   struct Open {
@@ -97,7 +89,6 @@ class MemoryHost {
   std::map<std::string, Node> entries_;  // by path, so a directory's entries follow in byte order
   std::map<platform::HostDevice, Node> devices_;
   std::map<std::uint8_t, std::string> currentDirectories_;
-  std::uint8_t currentDrive_ = 2;
   std::map<platform::HostHandle, Open> open_;
   platform::HostHandle nextHandle_ = 100;
   std::uint64_t nextNumber_ = 1;
