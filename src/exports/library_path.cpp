@@ -183,6 +183,11 @@ void CheckLibraryPath(std::string_view path) {
   if (dot == std::string_view::npos || last.size() - dot - 1 != kExtensionLength) {
     throw Failure("it has no extension of exactly three characters");
   }
+  // The name rules let a directory hold one, but DOS finds no path through it: kavronel could
+  // not write the module.
+  if (path.substr(0, path.size() - last.size()).find_first_of("*?") != std::string_view::npos) {
+    throw Failure("it has a wildcard (* or ?) in a directory, through which DOS finds no path");
+  }
   CheckModulePath(std::string(path.substr(0, path.size() - kExtensionLength)) +
                   std::string(listing::kModuleExtension));
 }
