@@ -61,6 +61,9 @@ TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
       // Found by the round trip once it ran DosFiles.
       {"d*\\my libs\\caf\x82.dll", "it has a wildcard (* or ?) in a directory"},
       {"C:\\LIB?\\MATHX.DLL", "it has a wildcard (* or ?) in a directory"},
+      {"d:\\my libs\\\\af\x82.dll", "it has an empty directory"},
+      {"C:/LIBS//MATHX.DLL", "it has an empty directory"},
+      {"\\\\SERVER\\LIBS\\MATHX.DLL", "it has an empty directory"},
       {"C:\\.A\\..\\..\\B;.C.D\\E?.DLL",
        "it has a part that begins with a dot, goes above the root with .., has a second dot in "
        "one part, has a wildcard (* or ?) in its file name and holds ';', a character no DOS "
