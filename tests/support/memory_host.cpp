@@ -31,6 +31,13 @@ HostPath Widen(std::string_view bytes) {
 
 std::string DriveName(std::uint8_t drive) { return {platform::DriveLetter(drive), ':'}; }
 
+// A path as a test names it, where '/' separates as well: the host's own paths use '\' alone.
+std::string Separated(std::string_view path) {
+  std::string separated(path);
+  std::replace(separated.begin(), separated.end(), '/', kSeparator);
+  return separated;
+}
+
 std::string_view ParentOf(std::string_view path) {
   const std::size_t separator = path.find_last_of(kSeparator);
   return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator);
@@ -62,12 +69,12 @@ MemoryHost::Node& MemoryHost::Put(std::string_view path, FileKind kind) {
 }
 
 void MemoryHost::AddFile(std::string_view path, std::string_view bytes) {
-  Put(path, FileKind::kRegular).bytes = bytes;
+  Put(Separated(path), FileKind::kRegular).bytes = bytes;
 }
 
-void MemoryHost::AddDirectory(std::string_view path) { Put(path, FileKind::kDirectory); }
+void MemoryHost::AddDirectory(std::string_view path) { Put(Separated(path), FileKind::kDirectory); }
 
-void MemoryHost::AddDevice(std::string_view path, FileKind kind) { Put(path, kind); }
+void MemoryHost::AddDevice(std::string_view path, FileKind kind) { Put(Separated(path), kind); }
 
 void MemoryHost::AddDrive(std::uint8_t drive) { Put(DriveName(drive), FileKind::kDirectory); }
 
@@ -76,7 +83,7 @@ void MemoryHost::SetCurrentDirectory(std::uint8_t drive, std::string directory) 
 }
 
 std::optional<std::string> MemoryHost::Contents(std::string_view path) const {
-  const auto found = entries_.find(std::string(path));
+  const auto found = entries_.find(Separated(path));
   if (found == entries_.end() || found->second.kind == FileKind::kDirectory) return std::nullopt;
   return found->second.bytes;
 }

@@ -1,7 +1,7 @@
 // A host for DosFiles that keeps everything in memory, as LevelDB's MemEnv does under its Env:
 // drives are directories of entries, files are bytes, devices keep what was written to them and
 // give nothing to read. Only the host calls are answered here; every DOS rule is DosFiles' own. An
-// entry's path is its drive ("C:") and its names, each after a '\'.
+// entry's path is its drive ("C:") and its names, each after a '\' (or a '/', as a test names it).
 #pragma once
 
 #include <cstddef>
