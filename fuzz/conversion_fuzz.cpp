@@ -1,6 +1,7 @@
-// The whole run over any listing, on an in-memory drive and console, optionally with one platform
-// call made to fail: it ends with status 0 or 255, every handle closed, and every report names
-// one of the run-time errors the services raise, in the report's own form.
+// The whole run over any listing, through the DOS file service on an in-memory drive and console,
+// optionally with one DOS call or one host call under it made to fail: it ends with status 0 or
+// 255, every handle closed, and every report names one of the run-time errors the services raise,
+// in the report's own form.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -80,17 +81,17 @@ std::vector<std::string> Reports(const std::vector<std::string>& writes) {
 
 }  // namespace
 
-// Input: a byte choosing the console, a byte choosing a failure (0: none) and the call it hits,
-// then the listing.
+// Input: a byte choosing the console, a byte choosing a failure (0: none) and the call it hits (a
+// DOS call, or a host call under one), then the listing.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const bool redirected = data[0] % 2 == 0;
   const ScreenSize screen = kScreens[(data[0] / 2) % kScreens.size()];
   const std::size_t failure = data[1] % (kFailures.size() + 2);
   // The call that fails: its kind and its occurrence among the calls of that kind.
-  const support::FakeDos::Nth failingCall{
-      static_cast<support::FakeDos::Call>(data[2] % support::FakeDos::kCallKinds),
-      std::size_t{data[2]} / support::FakeDos::kCallKinds + 1u};
+  constexpr int kKinds = support::FakeDos::kCallKinds + support::kHostCallKinds;
+  const int kind = data[2] % kKinds;
+  const std::size_t occurrence = std::size_t{data[2]} / kKinds + 1u;
   std::string_view listing(reinterpret_cast<const char*>(data + 3), size - 3);
 
   support::FakeDos dos;
@@ -99,7 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (failure == kFailures.size() + 1) {
     dos.ShortenWrite(std::size_t{data[2]} + 1u, 7);
   } else if (failure > 0) {
-    dos.FailCall(failingCall, kFailures[failure - 1], kFailures[failure - 1].value);
+    const platform::DosAnswer answer = kFailures[failure - 1];
+    if (kind < support::FakeDos::kCallKinds) {
+      dos.FailCall({static_cast<support::FakeDos::Call>(kind), occurrence}, answer, answer.value);
+    } else {
+      support::HostFault fault;
+      fault.failure = platform::HostFailure{answer, answer.value};
+      dos.host().Inject(
+          {static_cast<support::HostCall>(kind - support::FakeDos::kCallKinds), occurrence}, fault);
+    }
   }
   support::FakeVideo video(screen.columns, screen.rows, {screen.rows, screen.columns - 1});
   support::FakeConsole console;

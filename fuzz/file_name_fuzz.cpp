@@ -54,8 +54,8 @@ bool IsNameError(std::uint16_t number) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
   support::FakeDos dos;
-  dos.AddDrive(4);
-  dos.SetCurrentDirectory(4, "WORK\\SUB");
+  dos.memory().AddDrive(4);
+  dos.memory().SetCurrentDirectory(4, "WORK\\SUB");
 
   // Noting the faults changes no outcome, and they are noted exactly when the name is bad.
   textio::NameFaults faults;

@@ -38,7 +38,7 @@ void Require(bool condition) {
 
 // Every drive letter a drive with its root current, as kavronel-exports takes them.
 void AddEveryDrive(support::FakeDos& dos) {
-  for (std::uint8_t drive = 1; drive <= 26; ++drive) dos.AddDrive(drive);
+  for (std::uint8_t drive = 1; drive <= 26; ++drive) dos.memory().AddDrive(drive);
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

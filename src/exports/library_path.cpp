@@ -190,6 +190,24 @@ void CheckLibraryPath(std::string_view path) {
   if (dot == std::string_view::npos || last.size() - dot - 1 != kExtensionLength) {
     throw Failure("it has no extension of exactly three characters");
   }
+  // The name rules let a directory be empty or hold a wildcard, but DOS finds no path through
+  // such a directory: kavronel could not write the module.
+  std::string_view directories = path.substr(0, path.size() - last.size());
+  if (directories.size() >= 2 && directories[1] == ':') directories.remove_prefix(2);
+  if (!directories.empty() && platform::IsDosSeparator(directories.front())) {
+    directories.remove_prefix(1);  // the root
+  }
+  if (directories.find_first_of("*?") != std::string_view::npos) {
+    throw Failure("it has a wildcard (* or ?) in a directory, through which DOS finds no path");
+  }
+  for (std::size_t i = 0; i < directories.size(); ++i) {
+    if (platform::IsDosSeparator(directories[i]) &&
+        (i == 0 || platform::IsDosSeparator(directories[i - 1]))) {
+      throw Failure(
+          "it has an empty directory (two separators in a row), through which DOS "
+          "finds no path");
+    }
+  }
   CheckModulePath(std::string(path.substr(0, path.size() - kExtensionLength)) +
                   std::string(listing::kModuleExtension));
 }

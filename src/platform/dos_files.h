@@ -24,6 +24,25 @@
 
 namespace kavronel::platform {
 
+// A failed host call as DOS answers it on a disk file (diskFile) or a device: a critical error on a
+// disk file is a disk error, but for a write-protected disk and an unknown unit, which are the same
+// whatever the file; a device found where a file was named is no disk.
+inline HostFailure OnFile(HostFailure failure, bool diskFile) {
+  if (failure.answer.status == DosStatus::kCritical) {
+    const std::uint16_t code = failure.answer.value;
+    failure.answer.diskError = diskFile && !failure.device && code != kCriticalWriteProtected &&
+                               code != kCriticalUnknownUnit;
+  }
+  return failure;
+}
+
+// A create that finds no room on the disk: DOS refuses it with access denied, as a directory with
+// no entry left.
+inline HostFailure CreateFailure(const HostFailure& failure) {
+  if (!failure.noRoom) return failure;
+  return SeenByHost(DirectoryFull(), failure.hostError, true);
+}
+
 template <typename Host>
 class DosFiles final : public Dos {
  public:
@@ -77,7 +96,8 @@ class DosFiles final : public Dos {
   DosAnswer OpenHost(std::string_view fullName, OpenPurpose purpose);
   DosAnswer OpenDiskFile(std::string_view fullName, const HostPath& root, const DosPath& path,
                          OpenPurpose purpose);
-  DosAnswer Adopt(HostHandle handle);
+  // diskFile: the handle is a disk file's, when the host cannot tell what it is.
+  DosAnswer Adopt(HostHandle handle, bool diskFile);
   DosAnswer Adopt(HostHandle handle, const HandleFacts& facts);
   DosAnswer Cut(std::uint16_t number, const OpenFile& file);
   // The drive a call names (1 = A:), 0 standing for the current one.
@@ -128,7 +148,7 @@ std::optional<HostFailure> DosFiles<Host>::Locate(const HostPath& root, const Do
 
 template <typename Host>
 DosFiles<Host>::~DosFiles() {
-  for (const auto& [number, file] : files_) host_.Close(file.handle, !file.facts.characterDevice);
+  for (const auto& [number, file] : files_) host_.Close(file.handle);
 }
 
 template <typename Host>
@@ -157,8 +177,10 @@ DosAnswer DosFiles<Host>::OpenHost(std::string_view fullName, OpenPurpose purpos
   }
   if (device) {
     HostHandle handle{};
-    if (auto failure = host_.OpenDevice(*device, purpose, handle)) return Fail(*failure);
-    return Adopt(handle);
+    if (auto failure = host_.OpenDevice(*device, purpose, handle)) {
+      return Fail(OnFile(*failure, false));
+    }
+    return Adopt(handle, false);
   }
   const std::optional<HostPath> root = host_.DriveRoot(path->drive);
   if (!root) return Fail(DosError(kDosPathNotFound), host_.WhyNoDrive(path->drive));
@@ -169,10 +191,14 @@ template <typename Host>
 DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath& root,
                                        const DosPath& path, OpenPurpose purpose) {
   const bool output = purpose != OpenPurpose::kRead;
+  // Every host call on the way is made for the open, or for the create, of a disk file.
+  const auto refusal = [purpose](const HostFailure& failure) {
+    return OnFile(purpose == OpenPurpose::kCreate ? CreateFailure(failure) : failure, true);
+  };
   Location location;
   if (auto failure = Locate(root, path, output, location)) {
     if (location.missing == nullptr) {
-      return Fail(*failure, HostErrorSeen(fullName, *failure, location.directory));
+      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, location.directory));
     }
     return Fail(*failure, ShownWhole(fullName) + ": no directory " + ShownWhole(*location.missing) +
                               " in " + host_.ShownPath(location.directory));
@@ -187,34 +213,34 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
     const HostPath created = host_.NewEntry(location.directory, path.components.back());
     bool exists = false;
     if (auto failure = host_.CreateEntry(created, handle, exists)) {
-      return Fail(*failure, HostErrorSeen(fullName, *failure, created));
+      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, created));
     }
-    if (!exists) return Adopt(handle);
+    if (!exists) return Adopt(handle, true);
     // Another process made the file meanwhile: it is created over, as DOS creates over an
     // existing file.
     location.entry = created;
   }
 
   if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) {
-    return Fail(*failure, HostErrorSeen(fullName, *failure, *location.entry));
+    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, *location.entry));
   }
   HandleFacts facts;
-  std::optional<HostFailure> refusal = host_.Describe(handle, facts);
+  std::optional<HostFailure> failure = host_.Describe(handle, facts);
   // A directory is no file; a file with the read-only attribute is refused for output, which
   // holds against root as well.
-  if (!refusal && (facts.kind == FileKind::kDirectory || (output && facts.readOnly))) {
-    refusal = DosError(kDosAccessDenied);
+  if (!failure && (facts.kind == FileKind::kDirectory || (output && facts.readOnly))) {
+    failure = DosError(kDosAccessDenied);
   }
   // Creating over a file empties it, unless it is empty already: on ext4 a truncation to zero
   // makes the file's close wait while all of it is sent to the disk.
-  if (!refusal && purpose == OpenPurpose::kCreate && facts.kind == FileKind::kRegular &&
+  if (!failure && purpose == OpenPurpose::kCreate && facts.kind == FileKind::kRegular &&
       facts.length != 0) {
-    refusal = host_.SetLength(handle, 0, true);
+    failure = host_.SetLength(handle, 0, true);
     facts.length = 0;
   }
-  if (refusal) {
-    host_.Close(handle, !facts.characterDevice);
-    return Fail(*refusal, HostErrorSeen(fullName, *refusal, *location.entry));
+  if (failure) {
+    host_.Close(handle);
+    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, *location.entry));
   }
   return Adopt(handle, facts);
 }
@@ -230,11 +256,11 @@ std::optional<std::string> DosFiles<Host>::ShownEntryOf(std::string_view fullNam
 }
 
 template <typename Host>
-DosAnswer DosFiles<Host>::Adopt(HostHandle handle) {
+DosAnswer DosFiles<Host>::Adopt(HostHandle handle, bool diskFile) {
   HandleFacts facts;
   if (auto failure = host_.Describe(handle, facts)) {
-    host_.Close(handle, true);
-    return Fail(*failure);
+    host_.Close(handle);
+    return Fail(OnFile(*failure, diskFile));
   }
   return Adopt(handle, facts);
 }
@@ -243,7 +269,7 @@ template <typename Host>
 DosAnswer DosFiles<Host>::Adopt(HostHandle handle, const HandleFacts& facts) {
   const std::optional<std::uint16_t> number = files_.FreeHandle();
   if (!number) {
-    host_.Close(handle, !facts.characterDevice);
+    host_.Close(handle);
     return Fail(DosError(kDosTooManyOpenFiles));
   }
   files_.Put(*number, {handle, facts});
@@ -274,8 +300,8 @@ DosAnswer DosFiles<Host>::Close(std::uint16_t handle) {
   const OpenFile closing = *file;
   files_.Erase(handle);
   justOpened_.reset();
-  if (auto failure = host_.Close(closing.handle, !closing.facts.characterDevice)) {
-    return Fail(*failure);
+  if (auto failure = host_.Close(closing.handle)) {
+    return Fail(OnFile(*failure, !closing.facts.characterDevice));
   }
   return DosAnswer::Ok();
 }
@@ -292,10 +318,9 @@ DosAnswer DosFiles<Host>::Read(std::uint16_t handle, std::span<std::uint8_t> buf
     output_->Flush();
   }
   std::size_t count = 0;
-  if (auto failure =
-          host_.Read(file->handle, buffer.first(std::min(buffer.size(), kMostBytesPerCall)),
-                     !facts.characterDevice, count)) {
-    return Fail(*failure);
+  if (auto failure = host_.Read(file->handle,
+                                buffer.first(std::min(buffer.size(), kMostBytesPerCall)), count)) {
+    return Fail(OnFile(*failure, !facts.characterDevice));
   }
   return DosAnswer::Ok(static_cast<std::uint16_t>(count));
 }
@@ -312,7 +337,8 @@ DosAnswer DosFiles<Host>::Write(std::uint16_t handle, std::span<const std::uint8
   if (auto failure =
           host_.Write(file->handle, bytes.first(std::min(bytes.size(), kMostBytesPerCall)),
                       file->facts, count)) {
-    return Fail(*failure);
+    // A full disk, a quota or a file-size limit: the count so far tells the caller.
+    if (!failure->noRoom) return Fail(OnFile(*failure, !file->facts.characterDevice));
   }
   return DosAnswer::Ok(static_cast<std::uint16_t>(count));
 }
@@ -331,10 +357,12 @@ DosAnswer DosFiles<Host>::Cut(std::uint16_t number, const OpenFile& file) {
   if (opened && opened->handle == number && !file.facts.sharesOutput) {
     length = opened->length;
   } else if (auto failure = host_.Extent(file.handle, position, length)) {
-    return Fail(*failure);
+    return Fail(OnFile(*failure, true));
   }
   if (length == position) return DosAnswer::Ok();
-  if (auto failure = host_.SetLength(file.handle, position, false)) return Fail(*failure);
+  if (auto failure = host_.SetLength(file.handle, position, false)) {
+    return Fail(OnFile(*failure, true));
+  }
   return DosAnswer::Ok();
 }
 
@@ -346,7 +374,7 @@ DosAnswer DosFiles<Host>::SeekToEnd(std::uint16_t handle) {
   // Only a regular file has an end to move to; on a device or a pipe DOS lets the call succeed.
   if (file->facts.kind != FileKind::kRegular) return DosAnswer::Ok();
   std::uint64_t end = 0;
-  if (auto failure = host_.SeekToEnd(file->handle, end)) return Fail(*failure);
+  if (auto failure = host_.SeekToEnd(file->handle, end)) return Fail(OnFile(*failure, true));
   return DosAnswer::Ok(static_cast<std::uint16_t>(end));  // the low word, as DOS gives in AX
 }
 
@@ -371,7 +399,9 @@ template <typename Host>
 DosAnswer DosFiles<Host>::Identify(std::uint16_t handle, FileIdentity& identity) {
   const OpenFile* file = files_.Find(handle);
   if (file == nullptr) return Fail(DosError(kDosInvalidHandle));
-  if (!file->facts.identity) return Fail(file->facts.identityFailure);
+  if (!file->facts.identity) {
+    return Fail(OnFile(file->facts.identityFailure, !file->facts.characterDevice));
+  }
   identity = *file->facts.identity;
   return DosAnswer::Ok();
 }

@@ -8,15 +8,22 @@
 namespace kavronel::platform {
 
 // What the caller gets and what the extended error reports afterwards; hostError is the host's
-// own number for it (errno, or GetLastError on Windows), 0 where no host call failed.
+// own number for it (errno, or GetLastError on Windows), 0 where no host call failed. Whether a
+// critical error is a disk error is the DOS file service's to say, which knows the file.
 struct HostFailure {
   DosAnswer answer;
   std::uint16_t extendedError;
   std::uint32_t hostError = 0;
+  // The disk, a quota or a file-size limit had no room for more.
+  bool noRoom = false;
+  // A device stood where a file was named (a FIFO that nobody reads): its critical error is no
+  // disk error.
+  bool device = false;
 };
 
-inline HostFailure SeenByHost(HostFailure failure, std::uint32_t hostError) {
+inline HostFailure SeenByHost(HostFailure failure, std::uint32_t hostError, bool noRoom) {
   failure.hostError = hostError;
+  failure.noRoom = noRoom;
   return failure;
 }
 
@@ -27,8 +34,8 @@ inline HostFailure DosError(std::uint16_t code) { return DosError(code, code); }
 
 // As on DOS, the extended error of a critical error is 19 plus its device code, which keeps it
 // clear of the sharing and lock violations.
-inline HostFailure CriticalError(std::uint16_t deviceCode, bool diskError) {
-  return {DosAnswer::Critical(deviceCode, diskError), static_cast<std::uint16_t>(19 + deviceCode)};
+inline HostFailure CriticalError(std::uint16_t deviceCode) {
+  return {DosAnswer::Critical(deviceCode, false), static_cast<std::uint16_t>(19 + deviceCode)};
 }
 
 // The rules every host's error map shares.
@@ -41,8 +48,6 @@ inline HostFailure DirectoryFull() { return DosError(kDosAccessDenied, kDosNoDir
 inline HostFailure OpenGeneralFailure() { return DosError(kDosGeneralFailure); }
 
 // A read, write, seek or close whose failure no DOS meaning fits: the device's general failure.
-inline HostFailure TransferGeneralFailure(bool diskFile) {
-  return CriticalError(kCriticalGeneralFailure, diskFile);
-}
+inline HostFailure TransferGeneralFailure() { return CriticalError(kCriticalGeneralFailure); }
 
 }  // namespace kavronel::platform

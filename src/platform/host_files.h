@@ -1,7 +1,9 @@
 // What the DOS file service asks of a host: the system calls on its files, nothing of DOS's rules.
 // Each host folder gives the definitions (posix/host_files.cpp, windows/host_files.cpp; the drive
 // map's in host_files.cpp) and the build chooses the folder, so the calls on the hot path are
-// plain ones. Every answer that fails is already the DOS outcome of the host's error.
+// plain ones. Every answer that fails is already the DOS outcome of the host's error, but for what
+// only the DOS file service knows: whether the file is a disk file, and what a full disk means to
+// the call.
 #pragma once
 
 #include <cstddef>
@@ -76,18 +78,18 @@ class HostFiles final {
   // What an opened handle is; a failure is the open's.
   std::optional<HostFailure> Describe(HostHandle handle, HandleFacts& facts);
 
-  std::optional<HostFailure> Close(HostHandle handle, bool diskFile);
+  std::optional<HostFailure> Close(HostHandle handle);
   // Whether a read of a file that is not regular would have bytes at once.
   bool InputWaiting(HostHandle handle, FileKind kind);
-  std::optional<HostFailure> Read(HostHandle handle, std::span<std::uint8_t> buffer, bool diskFile,
+  std::optional<HostFailure> Read(HostHandle handle, std::span<std::uint8_t> buffer,
                                   std::size_t& count);
-  // Every byte, or the count before the disk or a file-size limit ran out of room.
+  // Every byte, or the count before the failure.
   std::optional<HostFailure> Write(HostHandle handle, std::span<const std::uint8_t> bytes,
                                    const HandleFacts& facts, std::size_t& count);
   // The current position and the length now of a regular file.
   std::optional<HostFailure> Extent(HostHandle handle, std::uint64_t& position,
                                     std::uint64_t& length);
-  // creating: a failure is answered as the creation's, not as a transfer's.
+  // creating: a failure is answered as an open's, not as a transfer's.
   std::optional<HostFailure> SetLength(HostHandle handle, std::uint64_t length, bool creating);
   // A regular file's end: its position once moved there.
   std::optional<HostFailure> SeekToEnd(HostHandle handle, std::uint64_t& end);

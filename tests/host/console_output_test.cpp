@@ -21,7 +21,7 @@ class GatheredToAFile : public testing::Test {
     failure_ = files_.CreateEntry(path_.native(), handle_, exists);
   }
   ~GatheredToAFile() override {
-    if (!failure_) files_.Close(handle_, true);
+    if (!failure_) files_.Close(handle_);
   }
   std::string Written() const { return support::Read(path_); }
 

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "support/drive_variable.h"
 #include "support/faulty_host.h"
 #include "support/test_directory.h"
 
 namespace kavronel::platform {
 namespace {
 
-using support::FaultyHost;
+using FaultyHost = support::FaultyHost<>;
 using Call = FaultyHost::Call;
 
 std::string Said(DosAnswer answer) {
@@ -49,7 +50,8 @@ TEST(CreateRace, TheLoserOpensWhatTheWinnerMadeAsACreateOverIt) {
     SCOPED_TRACE(race.what);
     const support::TestDirectory drive("kavronel-race");
     const std::filesystem::path module = drive.path() / "MATHX.BAS";
-    FaultyHost host(drive.path());
+    const support::DriveVariable driveC('C', drive.path());
+    FaultyHost host;
     FaultyHost::Fault fault;
     fault.before = [&] { race.make(module); };
     host.Inject({Call::kCreateEntry, 1}, fault);

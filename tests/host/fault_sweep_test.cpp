@@ -1,6 +1,6 @@
 // Every host call under the DOS file service in a whole conversion, made to fail in turn in every
 // way a host can fail it, over the real files of a temporary drive. What each run must give is
-// worked out from the error tables of the text files: the report or reports, the exit status, and
+// the report the table below names for the failure and the role of the call, the exit status, and
 // what the module holds on the disk.
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@
 #include "generator/export_conversion.h"
 #include "platform/dos_files.h"
 #include "runtime/frame.h"
+#include "support/drive_variable.h"
 #include "support/fake_console.h"
 #include "support/fake_video.h"
 #include "support/faulty_host.h"
 #include "support/listing.h"
 #include "support/report.h"
 #include "support/test_directory.h"
-#include "textio/run_time_error.h"
 
 namespace kavronel::textio {
 namespace {
 
-using support::FaultyHost;
+using FaultyHost = support::FaultyHost<>;
 using Call = FaultyHost::Call;
 using platform::HostFailure;
 
@@ -136,32 +136,135 @@ Scenario NoEndItem() {
   return scenario;
 }
 
+// What a run ends with when a call in one role fails: the report's text; "" when the run goes on
+// as without the failure; nullptr where no call in that role meets it.
+struct Reports {
+  const char* driveCheck = nullptr;
+  const char* openInput = nullptr;
+  const char* openOutput = nullptr;
+  const char* create = nullptr;
+  const char* reopen = nullptr;
+  // A read, the cut, a write, the move to the end or a close, of a disk file.
+  const char* transfer = nullptr;
+};
+
 // A failure as a host produces it: a DOS error code with the extended error the host leaves, a
 // critical error, a short write, a handle whose file the host cannot tell, or no drive.
 struct Failure {
   const char* name;
   std::optional<HostFailure> failure;
+  Reports reports;
   bool shortWrite = false;
   bool identityUnknown = false;
   bool noDrive = false;  // the answer DOS gives for a name on no drive
 };
 
+// Every file of the run is a disk file, so a critical error is a disk error but for a
+// write-protected disk and an unknown unit. An open that fails where DOS has no better meaning is
+// "file not found" for input and "too many files" for output; a sharing or lock violation is
+// "permission denied", but for a create.
 const std::vector<Failure> kFailures = {
-    {"FileNotFound", platform::DosError(2)},
-    {"PathNotFound", platform::DosError(3)},
-    {"NoHandle", platform::DosError(4)},
-    {"AccessDenied", platform::DosError(5)},
-    {"SharingViolation", platform::DosError(5, 32)},
-    {"NoDirectoryEntry", platform::DirectoryFull()},
-    {"GeneralFailure", platform::OpenGeneralFailure()},
-    {"WriteProtected", platform::CriticalError(0x00, false)},
-    {"UnknownUnit", platform::CriticalError(0x01, false)},
-    {"NotReady", platform::CriticalError(0x02, true)},
-    {"UnknownMedia", platform::CriticalError(0x07, true)},
-    {"DiskGeneralFailure", platform::TransferGeneralFailure(true)},
-    {"ShortWrite", std::nullopt, true},
-    {"IdentityUnknown", std::nullopt, false, true},
-    {"NoDrive", platform::DosError(3), false, false, true},
+    {"FileNotFound",
+     platform::DosError(2),
+     {.openInput = "File not found",
+      .openOutput = "",  // the module is created instead
+      .create = "File not found",
+      .reopen = "File not found",
+      .transfer = "Path/File access error"}},
+    {"PathNotFound",
+     platform::DosError(3),
+     {.openInput = "Path not found",
+      .openOutput = "Path not found",
+      .create = "Too many files",
+      .reopen = "Too many files",
+      .transfer = "Path/File access error"}},
+    {"NoHandle",
+     platform::DosError(4),
+     {.openInput = "Too many files",
+      .openOutput = "Too many files",
+      .create = "Too many files",
+      .reopen = "Too many files",
+      .transfer = "Path/File access error"}},
+    {"AccessDenied",
+     platform::DosError(5),
+     {.openInput = "Path/File access error",
+      .openOutput = "Path/File access error",
+      .create = "Path/File access error",
+      .reopen = "Path/File access error",
+      .transfer = "Path/File access error"}},
+    {"SharingViolation",
+     platform::DosError(5, 32),
+     {.openInput = "Permission denied",
+      .openOutput = "Permission denied",
+      .create = "Path/File access error",
+      .reopen = "Permission denied",
+      .transfer = "Permission denied"}},
+    {"NoDirectoryEntry",
+     platform::DirectoryFull(),
+     {.openInput = "Path/File access error",
+      .openOutput = "Path/File access error",
+      .create = "Too many files",
+      .reopen = "Path/File access error",
+      .transfer = "Path/File access error"}},
+    {"GeneralFailure",
+     platform::OpenGeneralFailure(),
+     {.openInput = "File not found",
+      .openOutput = "Too many files",
+      .create = "Too many files",
+      .reopen = "Too many files",
+      .transfer = "Path/File access error"}},
+    {"WriteProtected",
+     platform::CriticalError(0x00),
+     {.openInput = "Permission denied",
+      .openOutput = "Permission denied",
+      .create = "Permission denied",
+      .reopen = "Permission denied",
+      .transfer = "Permission denied"}},
+    {"UnknownUnit",
+     platform::CriticalError(0x01),
+     {.openInput = "Device unavailable",
+      .openOutput = "Device unavailable",
+      .create = "Device unavailable",
+      .reopen = "Device unavailable",
+      .transfer = "Device unavailable"}},
+    {"NotReady",
+     platform::CriticalError(0x02),
+     {.openInput = "Disk not ready",
+      .openOutput = "Disk not ready",
+      .create = "Disk not ready",
+      .reopen = "Disk not ready",
+      .transfer = "Disk not ready"}},
+    {"UnknownMedia",
+     platform::CriticalError(0x07),
+     {.openInput = "Disk-media error",
+      .openOutput = "Disk-media error",
+      .create = "Disk-media error",
+      .reopen = "Disk-media error",
+      .transfer = "Disk-media error"}},
+    {"CriticalGeneralFailure",
+     platform::TransferGeneralFailure(),
+     {.openInput = "Device I/O error",
+      .openOutput = "Device I/O error",
+      .create = "Device I/O error",
+      .reopen = "Device I/O error",
+      .transfer = "Device I/O error"}},
+    {"ShortWrite", std::nullopt, {.transfer = "Disk full"}, true},
+    // The names are left to decide, and they differ.
+    {"IdentityUnknown",
+     std::nullopt,
+     {.openInput = "", .openOutput = "", .create = "", .reopen = ""},
+     false,
+     true},
+    {"NoDrive",
+     platform::DosError(3),
+     {.driveCheck = "Device unavailable",
+      .openInput = "Path not found",
+      .openOutput = "Path not found",
+      .create = "Too many files",
+      .reopen = "Too many files"},
+     false,
+     false,
+     true},
 };
 
 bool Applies(const Failure& failure, Call call) {
@@ -178,59 +281,37 @@ FaultyHost::Fault FaultOf(const Failure& failure) {
   return fault;
 }
 
-// The critical-error table.
-std::uint16_t CriticalErrorOf(const platform::DosAnswer& answer) {
-  switch (answer.value) {
-    case 0x00:
-      return kPermissionDenied;
-    case 0x01:
-      return kDeviceUnavailable;
-    case 0x02:
-      return answer.diskError ? kDiskNotReady : kDeviceTimeout;
-    case 0x07:
-      return answer.diskError ? kDiskMediaError : kDeviceIoError;
-    default:
-      return kDeviceIoError;
-  }
-}
-
-bool Sharing(const HostFailure& failure) {
-  return failure.extendedError == 32 || failure.extendedError == 33;
-}
-
-// The run-time error for failure of a call in role; none when the run goes on as without it.
-std::optional<std::uint16_t> ErrorOf(Role role, const Failure& failure) {
-  // An identity the host cannot tell leaves the names to decide, and they differ.
-  if (failure.identityUnknown) return std::nullopt;
-  if (failure.shortWrite) return kDiskFull;
-  const HostFailure& host = *failure.failure;
-  if (host.answer.status == platform::DosStatus::kCritical) {
-    return Sharing(host) ? kPermissionDenied : CriticalErrorOf(host.answer);
-  }
-  const std::uint16_t code = host.answer.value;
-  const std::uint16_t accessDenied = Sharing(host) ? kPermissionDenied : kPathFileAccessError;
+// The report for failure of a call in role; "" when the run goes on as without it.
+std::string ReportOf(Role role, const Failure& failure) {
+  const Reports& reports = failure.reports;
+  const char* report = nullptr;
   switch (role) {
     case Role::kDriveCheck:
-      return kDeviceUnavailable;
+      report = reports.driveCheck;
+      break;
     case Role::kOpenInput:
+      report = reports.openInput;
+      break;
     case Role::kOpenOutput:
-      if (code == 2) {
-        if (role == Role::kOpenOutput) return std::nullopt;  // the module is created instead
-        return kFileNotFound;
-      }
-      if (code == 3) return kPathNotFound;
-      if (code == 4) return kTooManyFiles;
-      if (code == 5) return accessDenied;
-      return role == Role::kOpenInput ? kFileNotFound : kTooManyFiles;
+      report = reports.openOutput;
+      break;
     case Role::kCreate:
-      if (code == 5) return host.extendedError == 82 ? kTooManyFiles : kPathFileAccessError;
-      return code == 2 ? kFileNotFound : kTooManyFiles;
+      report = reports.create;
+      break;
     case Role::kReopen:
-      if (code == 5) return accessDenied;
-      return code == 2 ? kFileNotFound : kTooManyFiles;
-    default:  // read, write, seek and close of a disk file
-      return accessDenied;
+      report = reports.reopen;
+      break;
+    case Role::kCloseCreated:
+    case Role::kRead:
+    case Role::kTruncate:
+    case Role::kWriteData:
+    case Role::kSeekToEnd:
+    case Role::kClose:
+      report = reports.transfer;
+      break;
   }
+  EXPECT_NE(report, nullptr) << "the table has no report for this role";
+  return report == nullptr ? "" : report;
 }
 
 struct Outcome {
@@ -260,7 +341,8 @@ Outcome Convert(const Scenario& scenario, std::optional<FaultyHost::Nth> failing
   const std::filesystem::path module = drive.path() / support::kModulePath;
   if (scenario.moduleExists) Put(module, kOldModule);
 
-  FaultyHost host(drive.path());
+  const support::DriveVariable driveC('C', drive.path());
+  FaultyHost host;
   if (failingCall) host.Inject(*failingCall, FaultOf(*failure));
   platform::DosFiles dos(host);
   support::FakeVideo video;
@@ -281,25 +363,6 @@ Outcome Convert(const Scenario& scenario, std::optional<FaultyHost::Nth> failing
   outcome.openHandles = host.OpenHandles();
   outcome.log = host.Log();
   return outcome;
-}
-
-std::string TextOf(std::uint16_t number) {
-  static const std::map<std::uint16_t, std::string> kTexts = {
-      {kDeviceTimeout, "Device timeout"},
-      {kDeviceFault, "Device fault"},
-      {kOutOfPaper, "Out of paper"},
-      {kFileNotFound, "File not found"},
-      {kDeviceIoError, "Device I/O error"},
-      {kDiskFull, "Disk full"},
-      {kInputPastEndOfFile, "Input past end of file"},
-      {kTooManyFiles, "Too many files"},
-      {kDeviceUnavailable, "Device unavailable"},
-      {kPermissionDenied, "Permission denied"},
-      {kDiskNotReady, "Disk not ready"},
-      {kDiskMediaError, "Disk-media error"},
-      {kPathFileAccessError, "Path/File access error"},
-      {kPathNotFound, "Path not found"}};
-  return kTexts.at(number);
 }
 
 std::string TextOfReport(const std::string& report) { return report.substr(0, report.find('@')); }
@@ -341,8 +404,8 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
       const Outcome outcome = Convert(scenario, call, &failure);
       EXPECT_EQ(outcome.openHandles, 0u) << "every handle is closed at the end";
 
-      const std::optional<std::uint16_t> error = ErrorOf(step.role, failure);
-      if (!error) {  // the failure was the way on: the run ends as it does without it
+      const std::string report = ReportOf(step.role, failure);
+      if (report.empty()) {  // the failure was the way on: the run ends as it does without it
         EXPECT_EQ(outcome.exitStatus, clean.exitStatus);
         EXPECT_EQ(outcome.shown, clean.shown);
         EXPECT_EQ(outcome.reports, clean.reports);
@@ -356,9 +419,9 @@ TEST_P(FaultSweep, EveryFailureOfEveryCallEndsAsTheTablesSay) {
       // A failure while the files are closed after the end of the listing is a second report.
       std::vector<std::string> texts;
       if (!scenario.endItem && step.site == scenario.closing && step.role != Role::kRead) {
-        texts.push_back(TextOf(kInputPastEndOfFile));
+        texts.push_back("Input past end of file");
       }
-      texts.push_back(TextOf(*error));
+      texts.push_back(report);
       ASSERT_EQ(outcome.reports.size(), texts.size()) << ::testing::PrintToString(outcome.reports);
       for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(TextOfReport(outcome.reports[i]), texts[i]);

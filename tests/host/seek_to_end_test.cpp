@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "support/drive_variable.h"
 #include "support/faulty_host.h"
 #include "support/test_directory.h"
 
 namespace kavronel::platform {
 namespace {
 
-using support::FaultyHost;
+using FaultyHost = support::FaultyHost<>;
 
 std::size_t SeeksIn(const FaultyHost& host) {
   return static_cast<std::size_t>(
@@ -21,7 +22,8 @@ std::size_t SeeksIn(const FaultyHost& host) {
 
 TEST(SeekToEnd, OnlyARegularFileHasAnEndToMoveTo) {
   const support::TestDirectory drive("kavronel-end");
-  FaultyHost host(drive.path());
+  const support::DriveVariable driveC('C', drive.path());
+  FaultyHost host;
   DosFiles dos(host);
   const std::string bytes = "0123456789";
   const std::span<const std::uint8_t> written(reinterpret_cast<const std::uint8_t*>(bytes.data()),

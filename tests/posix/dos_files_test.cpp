@@ -58,34 +58,19 @@ struct MatchCase {
   std::string outcome;  // the content read, or what the open said
 };
 
-TEST(DosFiles, DosNamesFindTheHostEntriesTheyStandFor) {
+// Names that differ only in case are entries of their own on POSIX: the exact one wins, else the
+// first in byte order. (The rules every host shares are in tests/host/dos_rules_test.cpp.)
+TEST(DosFiles, OfNamesThatDifferOnlyInCaseTheExactOneWinsElseTheFirstInByteOrder) {
   const MatchCase cases[] = {
-      {{{"temp/x.txt", "lower"}}, "X:\\TEMP\\X.TXT", "lower"},
-      {{{"Temp/X.Txt", "mixed"}}, "X:\\TEMP\\X.TXT", "mixed"},
-      {{{"TEMP/X.TXT", "upper"}}, "X:\\TEMP\\X.TXT", "upper"},
-      {{{"Program Files/Read Me.text", "cut"}}, "X:\\PROGRAM .FIL\\READ ME.TEX", "cut"},
-      {{{"abcdefghij", "ninth"}}, "X:\\ABCDEFGH.IJ", "ninth"},
-      // The byte-for-byte equal name wins; else the first in byte order ('T' before 't').
+      // 'T' comes before 't'.
       {{{"temp.exp", "lower"}, {"TEMP.EXP", "exact"}, {"Temp.exp", "mixed"}},
        "X:\\TEMP.EXP",
        "exact"},
       {{{"temp.exp", "lower"}, {"tEMP.exp", "later"}, {"Temp.exp", "mixed"}},
        "X:\\TEMP.EXP",
        "mixed"},
-      // Names that break the component rules stand for nothing.
-      {{{"longfilename.txt", "x"}}, "X:\\LONGFILE.NAM", "#2"},
-      {{{"a.b.c", "x"}}, "X:\\A.B", "#2"},
-      {{{"a,b", "x"}}, "X:\\A,B", "#3"},
-      {{{"temp/x.txt", "x"}}, "X:\\TEMP\\Y.TXT", "#2"},
-      {{{"temp/x.txt", "x"}}, "X:\\NOSUCH\\X.TXT", "#3"},
-      {{{"temp", "a file"}}, "X:\\TEMP\\X.TXT", "#3"},
-      {{{"temp/x.txt", "x"}}, "X:\\TEMP\\..\\TEMP\\X.TXT", "#3"},
-      {{{"temp/x.txt", "x"}}, "X:\\.\\TEMP\\X.TXT", "#3"},
-      {{{"temp/x.txt", "x"}}, "X:\\TEMP\\X.*", "#3"},
-      {{{"temp/x.txt", "x"}}, "X:\\TEMP", "#5"},  // a directory is no file
-      {{{"x.txt", "x"}}, "Q:\\X.TXT", "#3"},      // an invalid drive
+      {{{"temp/x.txt", "lower"}, {"Temp/x.txt", "mixed"}}, "X:\\TEMP\\X.TXT", "mixed"},
   };
-  const ScopedVariable noDriveQ("KAVRONEL_DRIVE_Q", std::nullopt);
   for (const MatchCase& match : cases) {
     const TempDrive drive;
     for (const auto& [path, content] : match.files) drive.Put(path, content);
@@ -108,16 +93,16 @@ TEST(DosFiles, LinksInsideADriveAreFollowedButNothingIsCreatedOutside) {
   EXPECT_FALSE(std::filesystem::exists(outside.PathOf("target.txt")));
 }
 
-TEST(DosFiles, CreateMakesTheDosNameOrEmptiesTheFileFound) {
+// A new file gets the mode a user expects; the file found under another case is the one emptied,
+// with no twin made beside it.
+TEST(DosFiles, ANewFileHasTheUmasksModeAndAFoundFileKeepsItsName) {
   const TempDrive drive;
   drive.Put("temp/old.txt", "old contents");
   HostFiles host;
   DosFiles dos(host);
   DosAnswer created = dos.Create("X:\\TEMP\\NEW.TXT");
   ASSERT_TRUE(created.ok());
-  EXPECT_EQ(Said(dos.Write(created.value, Bytes("new"))), "ok");
   EXPECT_TRUE(dos.Close(created.value).ok());
-  EXPECT_EQ(drive.Get("temp/NEW.TXT"), "new");
   struct stat status {};
   ASSERT_EQ(stat(drive.PathOf("temp/NEW.TXT").c_str(), &status), 0);
   const mode_t mask = umask(0);
@@ -129,39 +114,6 @@ TEST(DosFiles, CreateMakesTheDosNameOrEmptiesTheFileFound) {
   EXPECT_TRUE(dos.Close(created.value).ok());
   EXPECT_EQ(drive.Get("temp/old.txt"), "");
   EXPECT_FALSE(std::filesystem::exists(drive.PathOf("temp/OLD.TXT")));
-}
-
-TEST(DosFiles, OpenKeepsTheFileAndAZeroWriteCutsItAtThePosition) {
-  const TempDrive drive;
-  drive.Put("data.txt", "0123456789");
-  HostFiles host;
-  DosFiles dos(host);
-  DosAnswer opened = dos.Open("X:\\DATA.TXT", DosAccess::kWriteOnly);
-  ASSERT_TRUE(opened.ok());
-  EXPECT_TRUE(dos.Close(opened.value).ok());
-  EXPECT_EQ(drive.Get("data.txt"), "0123456789");
-
-  opened = dos.Open("X:\\DATA.TXT", DosAccess::kWriteOnly);
-  ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(dos.Write(opened.value, Bytes("abc")).value, 3);
-  EXPECT_EQ(Said(dos.Write(opened.value, {})), "ok");
-  EXPECT_EQ(drive.Get("data.txt"), "abc");
-  EXPECT_EQ(dos.GetDeviceInformation(opened.value).value, 0);
-  EXPECT_TRUE(dos.Close(opened.value).ok());
-}
-
-TEST(DosFiles, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
-  const TempDrive drive;
-  drive.Put("ro.txt", "keep");
-  std::filesystem::permissions(drive.PathOf("ro.txt"), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::group_read |
-                                                           std::filesystem::perms::others_read);
-  HostFiles host;
-  DosFiles dos(host);
-  EXPECT_EQ(Said(dos.Open("X:\\RO.TXT", DosAccess::kWriteOnly)), "#5");
-  EXPECT_EQ(dos.ExtendedError(), 5);
-  EXPECT_EQ(Said(dos.Create("X:\\RO.TXT")), "#5");
-  EXPECT_EQ(ContentOf(dos, "X:\\RO.TXT"), "keep");
 }
 
 TEST(DosFiles, AFileSizeLimitGivesAShortWrite) {
@@ -190,18 +142,14 @@ TEST(DosFiles, AFileSizeLimitGivesAShortWrite) {
   EXPECT_EQ(drive.Get("BIG.DAT"), std::string(1000, 'x'));
 }
 
-TEST(DosFiles, DrivesAreTheirDirectoriesAndCIsTheWorkingDirectoryByDefault) {
+TEST(DosFiles, CIsTheWorkingDirectoryByDefaultAndAMissingDirectoryIsNoDrive) {
   const TempDrive drive;
-  drive.Put("a-file", "");
   const ScopedVariable noDriveC("KAVRONEL_DRIVE_C", std::nullopt);
-  const ScopedVariable noDriveQ("KAVRONEL_DRIVE_Q", std::nullopt);
   const ScopedVariable missing("KAVRONEL_DRIVE_M", drive.PathOf("missing"));
-  const ScopedVariable notADirectory("KAVRONEL_DRIVE_N", drive.PathOf("a-file"));
   HostFiles host;
   DosFiles dos(host);
   EXPECT_EQ(dos.CurrentDrive(), 2);
-  const std::pair<char, std::string> cases[] = {
-      {'X', "ok"}, {'C', "ok"}, {'Q', "#15"}, {'M', "#15"}, {'N', "#15"}};
+  const std::pair<char, std::string> cases[] = {{'C', "ok"}, {'M', "#15"}};
   for (const auto& [letter, outcome] : cases) {
     const auto number = static_cast<std::uint8_t>(letter - 'A' + 1);
     EXPECT_EQ(Said(dos.FreeSpace(number)), outcome) << letter;
@@ -211,48 +159,6 @@ TEST(DosFiles, DrivesAreTheirDirectoriesAndCIsTheWorkingDirectoryByDefault) {
       EXPECT_EQ(directory, "") << letter;
     }
   }
-}
-
-TEST(DosFiles, NulIsTheNullDeviceInAnyDirectoryWithAnyExtension) {
-  const TempDrive drive;
-  HostFiles host;
-  DosFiles dos(host);
-  for (const char* name : {"X:\\NUL", "X:\\NOSUCH\\NUL.TXT"}) {
-    const DosAnswer opened = dos.Open(name, DosAccess::kWriteOnly);
-    ASSERT_TRUE(opened.ok()) << name;
-    EXPECT_EQ(dos.GetDeviceInformation(opened.value).value, kDeviceCharacter) << name;
-    EXPECT_TRUE(dos.SetDeviceInformation(opened.value, kDeviceCharacter | kDeviceRawMode).ok());
-    EXPECT_EQ(dos.Write(opened.value, Bytes("gone")).value, 4) << name;
-    EXPECT_EQ(Said(dos.Write(opened.value, {})), "ok") << name;
-    EXPECT_TRUE(dos.Close(opened.value).ok()) << name;
-  }
-  const DosAnswer created = dos.Create("X:\\NUL.BAS");
-  ASSERT_TRUE(created.ok());
-  EXPECT_TRUE(dos.Close(created.value).ok());
-  EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));
-}
-
-TEST(DosFiles, HandlesAreDosHandles) {
-  const TempDrive drive;
-  drive.Put("a.txt", "a");
-  HostFiles host;
-  DosFiles dos(host);
-  const DosAnswer first = dos.Open("X:\\A.TXT", DosAccess::kReadOnly);
-  const DosAnswer second = dos.Open("SCRN:", DosAccess::kWriteOnly);
-  ASSERT_TRUE(first.ok());
-  ASSERT_TRUE(second.ok());
-  EXPECT_EQ(first.value, 5);
-  EXPECT_EQ(second.value, 6);
-  EXPECT_TRUE(dos.Close(first.value).ok());
-  EXPECT_EQ(Said(dos.Close(first.value)), "#6");
-  EXPECT_EQ(dos.ExtendedError(), 6);
-  EXPECT_EQ(Said(dos.Read(first.value, {})), "#6");
-  EXPECT_EQ(Said(dos.SetDeviceInformation(first.value, 0)), "#6");
-  const DosAnswer third = dos.Open("CONS:", DosAccess::kWriteOnly);
-  ASSERT_TRUE(third.ok());
-  EXPECT_EQ(third.value, 5);  // the lowest free handle
-  EXPECT_TRUE(dos.Close(third.value).ok());
-  EXPECT_TRUE(dos.Close(second.value).ok());
 }
 
 // What the host saw belongs to the last failed call alone: a later failure that saw nothing leaves
@@ -274,7 +180,7 @@ TEST(DosFiles, WhatTheHostSawIsThatOfTheLastFailedCall) {
 
 struct ErrorCase {
   int error;
-  std::string open;      // the outcome on the last component
+  std::string open;      // the outcome on the last component of a disk file
   std::string transfer;  // the outcome of a read or write of a disk file
   std::uint16_t extendedError;
 };
@@ -301,16 +207,20 @@ TEST(HostErrors, HostErrorsAreTheirDosOutcomes) {
       {EINVAL, "#31", "!12 disk", 31},
   };
   for (const ErrorCase& row : cases) {
-    const HostFailure open = OpenFailure(row.error, true);
+    const HostFailure open = OnFile(OpenFailure(row.error, true), true);
     EXPECT_EQ(Said(open.answer), row.open) << row.error;
     EXPECT_EQ(open.extendedError, row.extendedError) << row.error;
-    EXPECT_EQ(Said(TransferFailure(row.error, true).answer), row.transfer) << row.error;
+    EXPECT_EQ(Said(OnFile(TransferFailure(row.error), true).answer), row.transfer) << row.error;
   }
   EXPECT_EQ(Said(OpenFailure(ENOENT, false).answer), "#3");
-  EXPECT_EQ(Said(TransferFailure(EIO, false).answer), "!12");
-  const HostFailure full = CreateFailure(ENOSPC);
+  EXPECT_EQ(Said(OnFile(TransferFailure(EIO), false).answer), "!12");
+  EXPECT_EQ(Said(OnFile(DeviceNotReady(), true).answer), "!2") << "a FIFO is no disk";
+  const HostFailure full = CreateFailure(OpenFailure(ENOSPC, true));
   EXPECT_EQ(Said(full.answer), "#5");
   EXPECT_EQ(full.extendedError, 82);
+  // What has no room left: a write that meets it is a short count.
+  for (int error : {ENOSPC, EDQUOT, EFBIG}) EXPECT_TRUE(TransferFailure(error).noRoom) << error;
+  for (int error : {EIO, EROFS, EACCES}) EXPECT_FALSE(TransferFailure(error).noRoom) << error;
 }
 
 }  // namespace

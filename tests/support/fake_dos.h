@@ -1,24 +1,24 @@
-// An in-memory stand-in for the platform's file services, for the tests of the layers above them
-// (the DOS file service itself is tested over the real host, tests/host/). Files live in a map
-// from full name to bytes; every call is logged, and any call, named by its kind and its occurrence
-// ("the 3rd write"), can be answered with a chosen failure, so that each error path of the
-// text-file services can be reached.
+// The DOS file service as the layers above it meet it in their unit tests: DosFiles itself, over
+// the memory host, with the host's calls open to faults (host()). On top, every DOS call is
+// logged by its kind, and any one, named by its kind and its occurrence ("the 3rd write"), can be
+// answered with a chosen DOS answer instead: for the tables of the text-file services, which take
+// any answer, also those no host gives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/handle_table.h"
+#include "platform/dos_files.h"
+#include "support/faulty_host.h"
+#include "support/memory_host.h"
 
 namespace kavronel::support {
 
@@ -48,34 +48,34 @@ class FakeDos : public platform::Dos {
     std::size_t occurrence;
   };
 
-  // Drive C: with its root directory; C: is the current and the only valid drive.
-  FakeDos();
+  FaultyHost<MemoryHost>& host() { return host_; }
+  MemoryHost& memory() { return host_.inner(); }
 
-  void AddFile(const std::string& fullName, std::string_view bytes);
-  // Declares a directory (its parents are implied), so a name under it is "file not found".
-  void AddDirectory(const std::string& fullName);
-  // A name that opens a character device with this device information word; its bytes are
-  // what was written to it.
-  void AddDevice(const std::string& fullName, std::uint16_t deviceWord);
-  void AddDrive(std::uint8_t drive);  // 1 = A:
-  void SetCurrentDirectory(std::uint8_t drive, std::string directory);
-  std::optional<std::string> Contents(const std::string& fullName) const;
+  // The memory host's entries, named as DOS names them: "C:\TEMP\TEMP.EXP".
+  void AddFile(const std::string& fullName, std::string_view bytes) {
+    memory().AddFile(fullName, bytes);
+  }
+  void AddDirectory(const std::string& fullName) { memory().AddDirectory(fullName); }
+  std::optional<std::string> Contents(const std::string& fullName) const {
+    return host_.inner().Contents(fullName);
+  }
+  // Makes the write-th write to the host (from 1) write missing bytes fewer than asked; a
+  // zero-length DOS write cuts the file without one.
+  void ShortenWrite(std::size_t write, std::size_t missing);
+  std::size_t HostWrites() const { return host_.plan().CountOf(HostCall::kWrite); }
 
   // Answers that call with answer, leaving extendedError as the extended error; an injected
   // ExtendedError call gives extendedError. So "the 3rd write fails with critical error 0Ch":
-  // FailCall({Call::kWrite, 3}, DosAnswer::Critical(kCriticalGeneralFailure, true)).
+  // FailCall({Call::kWrite, 3}, DosAnswer::Critical(kCriticalGeneralFailure, true)). A close is
+  // made all the same.
   void FailCall(Nth call, platform::DosAnswer answer,
                 std::optional<std::uint16_t> extendedError = std::nullopt);
-  // Makes the write-th write (from 1) write missing bytes fewer than asked.
-  void ShortenWrite(std::size_t write, std::uint16_t missing);
   // The next call of that kind from now on.
   Nth Next(Call kind) const { return {kind, CountOf(kind) + 1}; }
 
   const std::vector<Call>& Log() const { return log_; }
   std::size_t CountOf(Call kind) const;
-  std::size_t OpenHandles() const {
-    return static_cast<std::size_t>(std::distance(handles_.begin(), handles_.end()));
-  }
+  std::size_t OpenHandles() const { return host_.OpenHandles(); }
 
   platform::DosAnswer Create(std::string_view fullName) override;
   platform::DosAnswer Open(std::string_view fullName, platform::DosAccess access) override;
@@ -85,24 +85,15 @@ class FakeDos : public platform::Dos {
   platform::DosAnswer SeekToEnd(std::uint16_t handle) override;
   platform::DosAnswer GetDeviceInformation(std::uint16_t handle) override;
   platform::DosAnswer SetDeviceInformation(std::uint16_t handle, std::uint16_t word) override;
-  // Each full name is a file of its own.
   platform::DosAnswer Identify(std::uint16_t handle, platform::FileIdentity& identity) override;
   std::uint8_t CurrentDrive() override;
   platform::DosAnswer FreeSpace(std::uint8_t drive) override;
   platform::DosAnswer CurrentDirectory(std::uint8_t drive, std::string& directory) override;
   std::optional<std::uint16_t> ExtendedError() override;
+  std::string TakeHostSaw() override { return files_.TakeHostSaw(); }
   void DiskReset() override;
 
  private:
-  struct Entry {
-    std::string bytes;
-    std::uint16_t deviceWord = 0;
-  };
-  struct OpenFile {
-    std::string name;
-    platform::DosAccess access;
-    std::size_t position = 0;
-  };
   struct Fault {
     platform::DosAnswer answer;
     std::optional<std::uint16_t> extendedError;
@@ -110,20 +101,14 @@ class FakeDos : public platform::Dos {
 
   // Logs the call; gives the injected fault for it, if any.
   std::optional<Fault> Begin(Call kind);
-  platform::DosAnswer Fail(std::uint16_t code);
-  platform::DosAnswer Adopt(const OpenFile& file);
-  bool DirectoryExists(std::string_view fullName) const;
-  OpenFile* Handle(std::uint16_t handle);
+  // What DosFiles answered; a failure there is the one the extended error tells of.
+  platform::DosAnswer Made(platform::DosAnswer answer);
 
-  std::map<std::string, Entry> entries_;
-  std::set<std::string> directories_;
-  std::set<std::uint8_t> drives_;
-  std::map<std::uint8_t, std::string> currentDirectories_;
-  // Handed out as DOS does, the lowest free number first.
-  platform::HandleTable<OpenFile> handles_;
-  std::optional<std::uint16_t> extendedError_;
+  FaultyHost<MemoryHost> host_;
+  platform::DosFiles<FaultyHost<MemoryHost>> files_{host_};
+  // The extended error an injected failure left, until DosFiles fails again.
+  std::optional<std::optional<std::uint16_t>> injectedExtendedError_;
   std::map<std::pair<Call, std::size_t>, Fault> faults_;
-  std::map<std::size_t, std::uint16_t> shortWrites_;  // by the occurrence of the write
   std::map<Call, std::size_t> counts_;
   std::vector<Call> log_;
 };

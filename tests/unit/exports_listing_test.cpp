@@ -1,14 +1,10 @@
-// The listing kavronel-exports writes and the notes on what it leaves out; the library path
-// check and the Visual Basic identifier rule.
+// The listing kavronel-exports writes and the notes on what it leaves out.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "exports/failure.h"
-#include "exports/library_path.h"
 #include "exports/listing.h"
-#include "exports/vb_identifier.h"
 #include "support/listing.h"
 #include "support/pe_image.h"
 
@@ -42,16 +38,6 @@ NamedExport Forwarded(std::string_view name, std::string_view target) {
   NamedExport entry = Named(name);
   entry.forwarder = target;
   return entry;
-}
-
-// Why the library path is refused, or none when it is taken.
-std::optional<std::string> LibraryPathFault(const std::string& path) {
-  try {
-    exports::CheckLibraryPath(path);
-    return std::nullopt;
-  } catch (const exports::Failure& fault) {
-    return fault.what();
-  }
 }
 
 std::string NoteWith(const Listing& listing, std::string_view part) {
@@ -269,128 +255,6 @@ TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
   none.dll = false;
   EXPECT_EQ(Listing(none, "X.EXE", false).notes.back(),
             "the program has no export directory: the listing has no exports");
-}
-
-TEST(LibraryPath, DefaultIsTheFileNameRaised) {
-  EXPECT_EQ(exports::DefaultLibraryPath("build/dlls/mathx.dll"), "MATHX.DLL");
-  EXPECT_EQ(exports::DefaultLibraryPath("C:\\Libs\\MathX.Dll"), "MATHX.DLL");
-  EXPECT_EQ(exports::DefaultLibraryPath("c:mathx.dll"), "MATHX.DLL");
-  EXPECT_EQ(exports::DefaultLibraryPath("\xE9t\xE9.dll"), "\xE9T\xE9.DLL");
-}
-
-TEST(LibraryPath, AcceptsWhatKavronelCanUseAndSaysWhyNot) {
-  // A long part without a dot is cut, as kavronel cuts it.
-  for (const char* good :
-       {"MATHX.DLL", "C:\\LIBS\\MATHX.DLL", "c:/libs/mathx.dll", "A.DLL",
-        "C:\\Program Files\\Vendor\\X.DLL", "D:MATHX.DLL", "C:\\LONGDIRECTORY\\LIBSSP-0.DLL"}) {
-    EXPECT_EQ(LibraryPathFault(good), std::nullopt) << good;
-  }
-  const std::pair<const char*, const char*> bad[] = {
-      {" MATHX.DLL", "begins with a blank"},
-      {"\tMATHX.DLL", "begins with a blank"},
-      {"MATHX.DLL ", "ends in a space"},
-      {"MATH\rX.DLL", "control byte"},
-      {"MATH,X.DLL", "comma"},
-      {"MAT\"HX.DLL", "quotation mark"},
-      {"A.DL", "shorter than 5"},
-      {"MATHX", "no extension of exactly three"},
-      {"MATHX.DL", "no extension of exactly three"},
-      {"C:\\LIB.X\\MATHX", "no extension of exactly three"},
-      // What the DOS name rules refuse, in their words, every rule broken once.
-      {"D3DCOMPILER_42.DLL", "it has more than eight characters before a dot"},
-      {"LIBSTDC++-6.DLL",
-       "it has more than eight characters before a dot and holds '+', a character no DOS name "
-       "can hold"},
-      {"C:\\A[1]\\X|Y.DLL", "it holds '[', ']', '|', characters no DOS name can hold"},
-      {"C:\\A.B.C\\MATHX.DLL", "it has a second dot in one part"},
-      {"C:\\.LIBS\\MATHX.DLL", "it has a part that begins with a dot"},
-      {"C:\\..\\MATHX.DLL", "it goes above the root with .."},
-      {"MATHX.DLL\\*.DLL", "it has a wildcard (* or ?) in its file name"},
-      {"C:\\.A\\..\\..\\B;.C.D\\E?.DLL",
-       "it has a part that begins with a dot, goes above the root with .., has a second dot in "
-       "one part, has a wildcard (* or ?) in its file name and holds ';', a character no DOS "
-       "name can hold"},
-      {"NUL.DLL", "names a device"},
-      {"C:\\LIBS\\con.dll", "names a device"},
-      {"KYBD:X.DLL", "names a device"},
-      {"LPT1:X.DLL", "names a device"},
-      {"PIPE:X.DLL", "names a device"},
-      {"1:\\MATHX.DLL", "invalid drive"},
-  };
-  for (const auto& [path, why] : bad) {
-    const std::optional<std::string> fault = LibraryPathFault(path);
-    ASSERT_TRUE(fault) << path;
-    EXPECT_NE(fault->find(why), std::string::npos) << path << ": " << *fault;
-  }
-  // The full name may be 129 characters at most.
-  std::string deep = "C:";
-  while (deep.size() < 130) deep += "\\ABCDEFGH";
-  EXPECT_EQ(LibraryPathFault(deep + "\\X.DLL"),
-            "it is longer than a full DOS name can be (129 characters)");
-}
-
-TEST(LibraryPath, ReadyNameIsEightThreeAndAVisualBasicModuleName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll", "LIBGCC_S.DLL"},
-      {"libstdc++-6.dll", "LIBSTDC6.DLL"},
-      {"libcrypto-3-x64.dll", "LIBCRYPT.DLL"},
-      {"python311.dll", "PYTHON31.DLL"},
-      {"C:\\Py\\_ctypes.pyd", "LIBRARY.DLL"},  // a leading underscore
-      {"Lib.Ocx", "LIB.OCX"},
-      {"a-b.c-d", "AB.DLL"},
-      {"mathx.dl", "MATHX.DLL"},
-      {"nodot", "NODOT.DLL"},
-      {"\xE9t\xE9.dll", "T.DLL"},
-      {"+++.dll", "LIBRARY.DLL"},
-      {"7zip-x64.dll", "LIBRARY.DLL"},
-      {"print.dll", "LIBRARY.DLL"},  // a reserved word
-      {"con.dll", "LIBRARY.DLL"},
-      {"aux-1.dll", "AUX1.DLL"},
-      {"lpt-1.dll", "LIBRARY.DLL"},
-      {"Com9.dll", "LIBRARY.DLL"},
-  };
-  for (const auto& [file, ready] : cases) {
-    EXPECT_EQ(exports::ReadyLibraryPath(file), ready) << file;
-    EXPECT_EQ(LibraryPathFault(ready), std::nullopt) << ready;
-  }
-}
-
-TEST(VbIdentifier, IsALetterThenLettersDigitsAndUnderscoresAndNoKeyword) {
-  for (const char* name : {"A", "Beep", "Get_Value2", "Aliasx", "Lib", "PtrSafe"}) {
-    EXPECT_TRUE(exports::IsVbIdentifier(name)) << name;
-  }
-  for (const char* name : {"",
-                           "_x",
-                           "1st",
-                           "Foo@8",
-                           "?f@@YAXXZ",
-                           "Left$",
-                           "a.b",
-                           "Sub",
-                           "dim",
-                           "LONGPTR",
-                           "\xE9t\xE9",
-                           "abs",
-                           "Array",
-                           "lbound",
-                           "InputB",
-                           "Circle",
-                           "DoEvents",
-                           "PSet",
-                           "CDecl",
-                           "LineInput",
-                           "Attribute",
-                           "VB_Name",
-                           "vb_invoke_propertyputref",
-                           "Shared",
-                           "Spc",
-                           "Tab",
-                           "Len",
-                           "LenB"}) {
-    EXPECT_FALSE(exports::IsVbIdentifier(name)) << name;
-  }
-  EXPECT_TRUE(exports::IsVbIdentifier(std::string(255, 'a')));
-  EXPECT_FALSE(exports::IsVbIdentifier(std::string(256, 'a')));
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST(NormaliseFileName, BuildsFullUpperCaseEightThreeNames) {
   };
   for (const auto& c : cases) {
     support::FakeDos dos;
-    dos.AddDrive(4);
-    dos.SetCurrentDirectory(3, c.currentDirectory);
+    dos.memory().AddDrive(4);
+    dos.memory().SetCurrentDirectory(3, c.currentDirectory);
     EXPECT_EQ(Outcome(dos, c.name), c.outcome) << c.name;
   }
 }

@@ -153,8 +153,8 @@ TEST(FileOutput, AShortWriteIsDiskFullWithTheFileClosed) {
   for (std::size_t length : {512u, 2000u}) {
     SCOPED_TRACE(length);
     Files f;
-    // The first write cuts the old contents, the second is the write-out.
-    f.dos.ShortenWrite(2, 10);
+    // The write-out; the cut of the new file before it writes nothing.
+    f.dos.ShortenWrite(1, 10);
     try {
       f.Print(Bytes(length));
       ADD_FAILURE() << "no error";
@@ -170,7 +170,7 @@ TEST(FileOutput, AShortWriteIsDiskFullWithTheFileClosed) {
 
 TEST(FileOutput, ACharacterDeviceDropsCtrlZAndTakesEveryByteAtOnce) {
   Files f;
-  f.dos.AddDevice(kDevice, platform::kDeviceCharacter);
+  f.dos.memory().AddDevice(kDevice);
   f.files.OpenForOutput(kDevice, 3);
   ASSERT_TRUE(f.files.Find(3)->characterDevice);
   f.Print(

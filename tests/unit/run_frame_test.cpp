@@ -137,7 +137,7 @@ void PrintThenEnd(Frame& frame) {
 }
 
 TEST_F(RunFrame, FailureWhileClosingAtTheNormalEndIsReportedAtEndProgram) {
-  dos_.ShortenWrite(2, 2);  // the first write cuts the file, the second writes "abc" CR LF
+  dos_.ShortenWrite(1, 2);  // "abc" CR LF; the cut of the new file before it writes nothing
   EXPECT_EQ(Run(PrintThenEnd), 255);
   EXPECT_EQ(console_.Output(), "\r\nDisk full in module KAVRONEL at address BEEF:0077\r\n");
   EXPECT_EQ(dos_.Contents("C:\\OUT.TXT"), "abc");  // two of the five bytes missing

@@ -210,14 +210,14 @@ TEST_F(TextFilesTest, CloseFilesGoesFromLastListedToFirstAndSkipsUnknownNumbers)
 TEST_F(TextFilesTest, ShortWriteClosesTheFileAtOnce) {
   files.OpenForOutput("C:\\OUT.TXT", 2);
   Print(2, std::string(512, 'x'));
-  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 2, 10);  // the block after the cut
+  dos.ShortenWrite(dos.HostWrites() + 1, 10);  // the block; the cut of the new file writes nothing
   EXPECT_EQ(ErrorOf([&] { Print(2, "y"); }), kDiskFull);
   EXPECT_EQ(files.Find(2), nullptr);
   EXPECT_EQ(dos.OpenHandles(), 0u);
   EXPECT_EQ(dos.Contents("C:\\OUT.TXT")->size(), 502u);
 
   files.OpenForOutput("C:\\OUT.TXT", 2);
-  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
+  dos.ShortenWrite(dos.HostWrites() + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(2), std::vector<std::uint8_t>(9)); }),
             kDiskFull);
   EXPECT_EQ(files.Find(2), nullptr);
@@ -249,7 +249,6 @@ TEST_F(TextFilesTest, WriteErrorsLeaveTheRecordOpenUnlessClosing) {
 
 TEST_F(TextFilesTest, ReadErrorsDependOnTheDevice) {
   dos.AddFile("C:\\IN.TXT", "x");
-  dos.AddDevice("KYBD:", platform::kDeviceCharacter | platform::kDeviceConsoleInput);
   files.OpenForInput("C:\\IN.TXT", 1);
   files.OpenForInput("KYBD:", 2);
   Text item(space);
@@ -262,22 +261,21 @@ TEST_F(TextFilesTest, ReadErrorsDependOnTheDevice) {
 }
 
 TEST_F(TextFilesTest, CharacterDevicesGoByteByByteInRawMode) {
-  dos.AddDevice("SCRN:", platform::kDeviceCharacter | platform::kDeviceConsoleOutput);
-  dos.AddDevice("C:\\NUL", platform::kDeviceCharacter);
   files.OpenForOutput("scrn:", 3);
   files.OpenForOutput("C:\\NUL", 4);
   const FileRecord& screen = *files.Find(3);
   EXPECT_EQ(screen.device, DeviceKind::kScreen);
-  EXPECT_TRUE(screen.characterDevice && screen.consoleOutput && !screen.consoleInput);
+  // Standard output is a terminal, which DOS's device word gives as both console bits.
+  EXPECT_TRUE(screen.characterDevice && screen.consoleOutput && screen.consoleInput);
   EXPECT_EQ(screen.bufferSize, 1);
   EXPECT_FALSE(screen.truncatePending);
   EXPECT_FALSE(files.Find(4)->truncatePending);
   EXPECT_EQ(dos.CountOf(Call::kSetDeviceInformation), 2u);
 
   // The console output device may take one byte less than asked.
-  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
+  dos.ShortenWrite(dos.HostWrites() + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(3), std::vector<std::uint8_t>(2)); }), 0);
-  dos.ShortenWrite(dos.CountOf(Call::kWrite) + 1, 1);
+  dos.ShortenWrite(dos.HostWrites() + 1, 1);
   EXPECT_EQ(ErrorOf([&] { files.WriteDirect(*files.Find(4), std::vector<std::uint8_t>(2)); }),
             kDeviceIoError);
   EXPECT_EQ(files.Find(4), nullptr);

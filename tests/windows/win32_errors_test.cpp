@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "platform/dos_files.h"
 #include "platform/windows/host_errors.h"
 
 namespace kavronel::platform {
@@ -26,15 +27,15 @@ void PrintTo(const Row& row, std::ostream* out) {
 HostFailure Map(const Row& row) {
   switch (row.call) {
     case Call::kOpenLast:
-      return OpenFailure(row.error, true);
+      return OnFile(OpenFailure(row.error, true), true);
     case Call::kOpenDirectory:
-      return OpenFailure(row.error, false);
+      return OnFile(OpenFailure(row.error, false), true);
     case Call::kCreate:
-      return CreateFailure(row.error);
+      return OnFile(CreateFailure(OpenFailure(row.error, true)), true);
     case Call::kTransferDisk:
-      return TransferFailure(row.error, true);
+      return OnFile(TransferFailure(row.error), true);
     case Call::kTransferDevice:
-      return TransferFailure(row.error, false);
+      return OnFile(TransferFailure(row.error), false);
   }
   return {};
 }
@@ -95,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{ERROR_INVALID_PARAMETER, Call::kTransferDevice, kCritical, 0x0C, false, 31}));
 
 TEST(Win32Errors, OnlyTheFullDiskCodesAreAShortWrite) {
-  EXPECT_TRUE(IsDiskFull(ERROR_DISK_FULL));
-  EXPECT_TRUE(IsDiskFull(ERROR_HANDLE_DISK_FULL));
-  EXPECT_FALSE(IsDiskFull(ERROR_WRITE_FAULT));
-  EXPECT_FALSE(IsDiskFull(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(TransferFailure(ERROR_DISK_FULL).noRoom);
+  EXPECT_TRUE(TransferFailure(ERROR_HANDLE_DISK_FULL).noRoom);
+  EXPECT_FALSE(TransferFailure(ERROR_WRITE_FAULT).noRoom);
+  EXPECT_FALSE(TransferFailure(ERROR_ACCESS_DENIED).noRoom);
 }
 
 }  // namespace

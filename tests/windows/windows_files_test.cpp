@@ -71,10 +71,10 @@ class DriveX : public ::testing::Test {
   DosFiles<HostFiles> dos_{host_};
 };
 
-TEST_F(DriveX, ComponentsMatchThroughTheirCut) {
-  Put("Temp/Temp.exp", "listing");
-  Put("Program Files/Readme.text", "long");
-  Put("Program Files/README.TEXTFILE", "first in byte order");
+// Components are spelt in the OEM code page, and Windows' own short names count for nothing. (The
+// rules every host shares are in tests/host/dos_rules_test.cpp.)
+TEST_F(DriveX, ComponentsAreOemBytesAndShortNamesCountForNothing) {
+  Put("Program Files/README.TEX", "exact");
   Put(L"Caf\u00e9/x", "oem");
   Put(L"\u4e2d\u6587.TXT", "no DOS spelling");
   const auto Read = [&](std::string_view name) -> std::string {
@@ -84,18 +84,12 @@ TEST_F(DriveX, ComponentsMatchThroughTheirCut) {
     dos_.Close(opened.value);
     return content;
   };
-  EXPECT_EQ(Read("X:\\TEMP\\TEMP.EXP"), "listing");
-  EXPECT_EQ(Read("X:\\PROGRAM .FIL\\README.TEX"), "first in byte order");
-  Put("Program Files/README.TEX", "exact");
   EXPECT_EQ(Read("X:\\PROGRAM .FIL\\README.TEX"), "exact");
   EXPECT_EQ(Read("X:\\CAF\x82\\X"), "oem");
-  EXPECT_EQ(Read("X:\\PROGRA~1\\README.TEX"), "error 3");  // Windows' short names count for nothing
-  EXPECT_EQ(Read("X:\\TEMP\\MISSING.EXP"), "error 2");
-  EXPECT_EQ(Read("X:\\MISSING\\TEMP.EXP"), "error 3");
-  EXPECT_EQ(Read("X:\\TEMP\\TEMP.EXP\\X"), "error 3");
+  EXPECT_EQ(Read("X:\\PROGRA~1\\README.TEX"), "error 3");
 }
 
-TEST_F(DriveX, WindowsDeviceNamesAreFilesButNulAndCon) {
+TEST_F(DriveX, WindowsDeviceNamesAreFiles) {
   for (const char* name : {"X:\\AUX.BAS", "X:\\PRN", "X:\\COM1.TXT", "X:\\LPT1"}) {
     const DosAnswer created = dos_.Create(name);
     ASSERT_TRUE(created.ok()) << name;
@@ -105,46 +99,6 @@ TEST_F(DriveX, WindowsDeviceNamesAreFilesButNulAndCon) {
   }
   EXPECT_EQ(Get("AUX.BAS"), "ab");
   EXPECT_EQ(Get("LPT1"), "ab");
-  const DosAnswer nul = dos_.Create("X:\\MISSING\\NUL.BAS");
-  ASSERT_TRUE(nul.ok());
-  EXPECT_EQ(dos_.GetDeviceInformation(nul.value).value, kDeviceCharacter);
-  EXPECT_EQ(dos_.Write(nul.value, std::span(reinterpret_cast<const std::uint8_t*>("ab"), 2)).value,
-            2);
-  dos_.Close(nul.value);
-  EXPECT_FALSE(fs::exists(Path("NUL.BAS")));
-}
-
-TEST_F(DriveX, AnExistingFileIsWrittenOnlyUnderItsOwnName) {
-  Put("LIBS/MathX.basic", "other");
-  Put("LIBS/old.bas", "old content");
-  ExpectFailure(dos_.Open("X:\\LIBS\\MATHX.BAS", DosAccess::kWriteOnly), 2, 2);
-  const DosAnswer created = dos_.Create("X:\\LIBS\\MATHX.BAS");
-  ASSERT_TRUE(created.ok());
-  dos_.Close(created.value);
-  EXPECT_TRUE(fs::exists(Path("LIBS/MATHX.BAS")));
-  EXPECT_EQ(Get("LIBS/MathX.basic"), "other");
-  // The own name in another case is overwritten in place.
-  const DosAnswer old = dos_.Create("X:\\LIBS\\OLD.BAS");
-  ASSERT_TRUE(old.ok());
-  dos_.Close(old.value);
-  EXPECT_EQ(Get("LIBS/old.bas"), "");
-}
-
-TEST_F(DriveX, ReadOnlyAttributeRefusesOutput) {
-  Put("LIBS/MATHX.BAS", "kept");
-  SetFileAttributesW(Path("LIBS/MATHX.BAS").c_str(), FILE_ATTRIBUTE_READONLY);
-  ExpectFailure(dos_.Open("X:\\LIBS\\MATHX.BAS", DosAccess::kWriteOnly), 5, 5);
-  ExpectFailure(dos_.Create("X:\\LIBS\\MATHX.BAS"), 5, 5);
-  EXPECT_EQ(Get("LIBS/MATHX.BAS"), "kept");
-  const DosAnswer read = dos_.Open("X:\\LIBS\\MATHX.BAS", DosAccess::kReadOnly);
-  ASSERT_TRUE(read.ok());
-  dos_.Close(read.value);
-}
-
-TEST_F(DriveX, DirectoryIsNoFile) {
-  fs::create_directories(Path("LIBS/MATHX.BAS"));
-  ExpectFailure(dos_.Open("X:\\LIBS\\MATHX.BAS", DosAccess::kReadOnly), 5, 5);
-  ExpectFailure(dos_.Create("X:\\LIBS\\MATHX.BAS"), 5, 5);
 }
 
 TEST_F(DriveX, FileHeldWithoutSharingIsASharingViolation) {
@@ -154,42 +108,6 @@ TEST_F(DriveX, FileHeldWithoutSharingIsASharingViolation) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ExpectFailure(dos_.Open("X:\\TEMP\\TEMP.EXP", DosAccess::kReadOnly), 5, 32);
   CloseHandle(held);
-}
-
-TEST_F(DriveX, WritesAppendsAndCuts) {
-  const DosAnswer created = dos_.Create("X:\\OUT.TXT");
-  ASSERT_TRUE(created.ok());
-  const std::string bytes = "line\r\n\x82\x1a";
-  EXPECT_EQ(dos_.Write(created.value,
-                       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
-                .value,
-            bytes.size());
-  dos_.Close(created.value);
-  EXPECT_EQ(Get("OUT.TXT"), bytes);
-  const DosAnswer appending = dos_.Open("X:\\OUT.TXT", DosAccess::kWriteOnly);
-  ASSERT_TRUE(appending.ok());
-  EXPECT_EQ(dos_.SeekToEnd(appending.value).value, bytes.size());
-  dos_.Close(appending.value);
-  const DosAnswer cutting = dos_.Open("X:\\OUT.TXT", DosAccess::kWriteOnly);
-  ASSERT_TRUE(cutting.ok());
-  EXPECT_TRUE(dos_.Write(cutting.value, {}).ok());
-  dos_.Close(cutting.value);
-  EXPECT_EQ(Get("OUT.TXT"), "");
-  EXPECT_EQ(dos_.Close(cutting.value).value, kDosInvalidHandle);
-}
-
-TEST_F(DriveX, DrivesAndTheCurrentDirectory) {
-  EXPECT_TRUE(dos_.FreeSpace(24).ok());  // X:
-  EXPECT_EQ(dos_.CurrentDrive(), 2);     // C:, as KAVRONEL_DRIVE_C is set
-  std::string directory = "unset";
-  EXPECT_TRUE(dos_.CurrentDirectory(3, directory).ok());
-  EXPECT_EQ(directory, "");
-  // Wine's prefix has no drive Q:; a variable naming a file is no drive either.
-  ExpectFailure(dos_.FreeSpace(17), kDosInvalidDrive, kDosInvalidDrive);
-  Put("file", "");
-  SetEnvironmentVariableW(L"KAVRONEL_DRIVE_Q", Path("file").c_str());
-  ExpectFailure(dos_.FreeSpace(17), kDosInvalidDrive, kDosInvalidDrive);
-  SetEnvironmentVariableW(L"KAVRONEL_DRIVE_Q", nullptr);
 }
 
 TEST(KeyPrompt, AnyKeyButALoneModifier) {

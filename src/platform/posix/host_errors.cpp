@@ -14,19 +14,19 @@ namespace {
 std::optional<HostFailure> DeviceFailure(int error) {
   switch (error) {
     case EROFS:
-      return CriticalError(kCriticalWriteProtected, false);
+      return CriticalError(kCriticalWriteProtected);
 // Linux's removable-media errors; other systems have no such errno.
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
-      return CriticalError(kCriticalNotReady, true);
+      return CriticalError(kCriticalNotReady);
 #endif
 #ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
-      return CriticalError(kCriticalUnknownMedia, true);
+      return CriticalError(kCriticalUnknownMedia);
 #endif
     case ENXIO:
     case ENODEV:
-      return CriticalError(kCriticalUnknownUnit, false);
+      return CriticalError(kCriticalUnknownUnit);
     default:
       return std::nullopt;
   }
@@ -52,14 +52,17 @@ HostFailure DosOpenFailure(int error, bool onLastComponent) {
     case EBUSY:
       return DosError(kDosAccessDenied, kDosSharingViolation);
     case EIO:
-      return TransferGeneralFailure(true);
+      return TransferGeneralFailure();
     default:
       return OpenGeneralFailure();
   }
 }
 
+// A full disk, a quota or a file-size limit (SIGXFSZ is ignored, so the write fails instead).
+bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 HostFailure Seen(HostFailure failure, int error) {
-  return SeenByHost(failure, static_cast<std::uint32_t>(error));
+  return SeenByHost(failure, static_cast<std::uint32_t>(error), NoRoom(error));
 }
 
 }  // namespace
@@ -68,16 +71,15 @@ HostFailure OpenFailure(int error, bool onLastComponent) {
   return Seen(DosOpenFailure(error, onLastComponent), error);
 }
 
-HostFailure CreateFailure(int error) {
-  if (error == ENOSPC || error == EDQUOT) return Seen(DirectoryFull(), error);
-  return OpenFailure(error, true);
+HostFailure DeviceNotReady() {
+  HostFailure failure = CriticalError(kCriticalNotReady);
+  failure.device = true;
+  return failure;
 }
 
-HostFailure DeviceNotReady() { return CriticalError(kCriticalNotReady, false); }
-
-HostFailure TransferFailure(int error, bool diskFile) {
+HostFailure TransferFailure(int error) {
   if (const std::optional<HostFailure> device = DeviceFailure(error)) return Seen(*device, error);
-  return Seen(TransferGeneralFailure(diskFile), error);
+  return Seen(TransferGeneralFailure(), error);
 }
 
 std::string HostErrorText(HostError error) { return std::strerror(static_cast<int>(error)); }

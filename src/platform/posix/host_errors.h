@@ -10,11 +10,9 @@ namespace kavronel::platform {
 // A failure to find or open a file. onLastComponent tells a missing file (2) from a missing
 // directory (3).
 HostFailure OpenFailure(int error, bool onLastComponent);
-// A failure to create a file in a directory that was found.
-HostFailure CreateFailure(int error);
 // A device that does not answer: a FIFO that nobody reads.
 HostFailure DeviceNotReady();
 // A failure of read, write, seek or close on an open file.
-HostFailure TransferFailure(int error, bool diskFile);
+HostFailure TransferFailure(int error);
 
 }  // namespace kavronel::platform

@@ -46,12 +46,12 @@ bool OpenWithoutWaiting(const char* path, int flags, mode_t mode, HostHandle& ha
 }
 
 // A FIFO that nobody reads refuses a non-blocking open for writing: a device that is not ready.
-HostFailure OpenRefusal(int error, const std::string& path, bool creating) {
+HostFailure OpenRefusal(int error, const std::string& path) {
   struct stat status {};
   if (error == ENXIO && stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
     return DeviceNotReady();
   }
-  return creating ? CreateFailure(error) : OpenFailure(error, true);
+  return OpenFailure(error, true);
 }
 
 // Whether writes to a handle of that status reach where standard output goes: a terminal when
@@ -109,7 +109,7 @@ std::optional<HostFailure> HostFiles::OpenDevice(HostDevice device, OpenPurpose 
 std::optional<HostFailure> HostFiles::OpenEntry(const HostPath& path, OpenPurpose purpose,
                                                 HostHandle& handle) {
   if (!OpenWithoutWaiting(path.c_str(), FlagsFor(purpose), 0, handle)) {
-    return OpenRefusal(errno, path, purpose == OpenPurpose::kCreate);
+    return OpenRefusal(errno, path);
   }
   return std::nullopt;
 }
@@ -120,7 +120,7 @@ std::optional<HostFailure> HostFiles::CreateEntry(const HostPath& path, HostHand
   const int flags = FlagsFor(OpenPurpose::kCreate) | O_CREAT | O_EXCL;
   exists = false;
   if (OpenWithoutWaiting(path.c_str(), flags, 0666, handle)) return std::nullopt;
-  if (errno != EEXIST) return CreateFailure(errno);
+  if (errno != EEXIST) return OpenFailure(errno, true);
   exists = true;
   return std::nullopt;
 }
@@ -139,9 +139,9 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   return std::nullopt;
 }
 
-std::optional<HostFailure> HostFiles::Close(HostHandle handle, bool diskFile) {
+std::optional<HostFailure> HostFiles::Close(HostHandle handle) {
   // After EINTR the descriptor is gone all the same on Linux; retrying could close another.
-  if (close(Descriptor(handle)) != 0 && errno != EINTR) return TransferFailure(errno, diskFile);
+  if (close(Descriptor(handle)) != 0 && errno != EINTR) return TransferFailure(errno);
   return std::nullopt;
 }
 
@@ -151,12 +151,12 @@ bool HostFiles::InputWaiting(HostHandle handle, FileKind /*kind*/) {
 }
 
 std::optional<HostFailure> HostFiles::Read(HostHandle handle, std::span<std::uint8_t> buffer,
-                                           bool diskFile, std::size_t& count) {
+                                           std::size_t& count) {
   ssize_t got;
   do {
     got = read(Descriptor(handle), buffer.data(), buffer.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return TransferFailure(errno, diskFile);
+  if (got < 0) return TransferFailure(errno);
   count = static_cast<std::size_t>(got);
   return std::nullopt;
 }
@@ -169,25 +169,22 @@ std::optional<HostFailure> HostFiles::Write(HostHandle handle, std::span<const s
     const std::string text = TerminalText(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
     if (WriteAll(descriptor, text.data(), text.size()) < text.size()) {
-      return TransferFailure(errno, false);
+      return TransferFailure(errno);
     }
     count = bytes.size();
     return std::nullopt;
   }
   count = WriteAll(descriptor, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  // A full disk, a file-size limit or a quota: the count so far tells the caller.
-  if (count == bytes.size() || errno == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
-    return std::nullopt;
-  }
-  return TransferFailure(errno, !facts.characterDevice);
+  if (count == bytes.size() || errno == 0) return std::nullopt;
+  return TransferFailure(errno);
 }
 
 std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& position,
                                              std::uint64_t& length) {
   struct stat status {};
-  if (fstat(Descriptor(handle), &status) != 0) return TransferFailure(errno, true);
+  if (fstat(Descriptor(handle), &status) != 0) return TransferFailure(errno);
   const off_t at = lseek(Descriptor(handle), 0, SEEK_CUR);
-  if (at < 0) return TransferFailure(errno, true);
+  if (at < 0) return TransferFailure(errno);
   position = static_cast<std::uint64_t>(at);
   length = static_cast<std::uint64_t>(status.st_size);
   return std::nullopt;
@@ -196,12 +193,12 @@ std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& p
 std::optional<HostFailure> HostFiles::SetLength(HostHandle handle, std::uint64_t length,
                                                 bool creating) {
   if (ftruncate(Descriptor(handle), static_cast<off_t>(length)) == 0) return std::nullopt;
-  return creating ? CreateFailure(errno) : TransferFailure(errno, true);
+  return creating ? OpenFailure(errno, true) : TransferFailure(errno);
 }
 
 std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, std::uint64_t& end) {
   const off_t at = lseek(Descriptor(handle), 0, SEEK_END);
-  if (at < 0) return TransferFailure(errno, true);
+  if (at < 0) return TransferFailure(errno);
   end = static_cast<std::uint64_t>(at);
   return std::nullopt;
 }

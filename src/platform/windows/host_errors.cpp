@@ -12,17 +12,17 @@
 namespace kavronel::platform {
 namespace {
 
+// The disk had no room for more.
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
 // ERROR_WRITE_PROTECT (19) to ERROR_GEN_FAILURE (31) are the critical errors in DOS's order.
-std::optional<HostFailure> DeviceFailure(DWORD error, bool diskError) {
+std::optional<HostFailure> DeviceFailure(DWORD error) {
   if (error < ERROR_WRITE_PROTECT || error > ERROR_GEN_FAILURE) return std::nullopt;
-  const auto code = static_cast<std::uint16_t>(error - ERROR_WRITE_PROTECT);
-  // A write-protected disk and an unknown unit are the same whatever the file, as on POSIX.
-  if (code == kCriticalWriteProtected || code == kCriticalUnknownUnit) diskError = false;
-  return CriticalError(code, diskError);
+  return CriticalError(static_cast<std::uint16_t>(error - ERROR_WRITE_PROTECT));
 }
 
 HostFailure DosOpenFailure(DWORD error, bool onLastComponent) {
-  if (const std::optional<HostFailure> device = DeviceFailure(error, true)) return *device;
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return DosError(onLastComponent ? kDosFileNotFound : kDosPathNotFound);
@@ -49,31 +49,22 @@ HostFailure DosOpenFailure(DWORD error, bool onLastComponent) {
   }
 }
 
-HostFailure DosTransferFailure(DWORD error, bool diskFile) {
-  if (const std::optional<HostFailure> device = DeviceFailure(error, diskFile)) return *device;
+HostFailure DosTransferFailure(DWORD error) {
+  if (const std::optional<HostFailure> device = DeviceFailure(error)) return *device;
   // A region another process holds is refused as access denied, the violation kept as its reason.
   if (error == ERROR_SHARING_VIOLATION) return DosError(kDosAccessDenied, kDosSharingViolation);
   if (error == ERROR_LOCK_VIOLATION) return DosError(kDosAccessDenied, kDosLockViolation);
-  return TransferGeneralFailure(diskFile);
+  return TransferGeneralFailure();
 }
 
 }  // namespace
 
 HostFailure OpenFailure(unsigned long error, bool onLastComponent) {
-  return SeenByHost(DosOpenFailure(error, onLastComponent), error);
+  return SeenByHost(DosOpenFailure(error, onLastComponent), error, IsDiskFull(error));
 }
 
-HostFailure CreateFailure(unsigned long error) {
-  if (IsDiskFull(error)) return SeenByHost(DirectoryFull(), error);
-  return OpenFailure(error, true);
-}
-
-HostFailure TransferFailure(unsigned long error, bool diskFile) {
-  return SeenByHost(DosTransferFailure(error, diskFile), error);
-}
-
-bool IsDiskFull(unsigned long error) {
-  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+HostFailure TransferFailure(unsigned long error) {
+  return SeenByHost(DosTransferFailure(error), error, IsDiskFull(error));
 }
 
 std::string HostErrorText(HostError error) {

@@ -9,11 +9,7 @@ namespace kavronel::platform {
 // A failure to find or open a file. onLastComponent tells a missing file (2) from a missing
 // directory (3).
 HostFailure OpenFailure(unsigned long error, bool onLastComponent);
-// A failure to create a file in a directory that was found.
-HostFailure CreateFailure(unsigned long error);
 // A failure of read, write, seek or close on an open file.
-HostFailure TransferFailure(unsigned long error, bool diskFile);
-// A write that stops for want of room: the count written so far is the answer.
-bool IsDiskFull(unsigned long error);
+HostFailure TransferFailure(unsigned long error);
 
 }  // namespace kavronel::platform

@@ -94,7 +94,7 @@ std::optional<HostFailure> HostFiles::OpenDevice(HostDevice device, OpenPurpose 
     if (standard == nullptr || standard == INVALID_HANDLE_VALUE ||
         !DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
-      return CriticalError(kCriticalUnknownUnit, false);
+      return CriticalError(kCriticalUnknownUnit);
     }
     handle = Host(copy);
     return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<HostFailure> HostFiles::OpenDevice(HostDevice device, OpenPurpose 
       OpenExisting(name, console ? GENERIC_READ | GENERIC_WRITE : AccessFor(purpose));
   if (opened == INVALID_HANDLE_VALUE) {
     // A process without a console has no CON to open: the unit is unknown.
-    if (console) return CriticalError(kCriticalUnknownUnit, false);
+    if (console) return CriticalError(kCriticalUnknownUnit);
     return OpenFailure(GetLastError(), true);
   }
   handle = Host(opened);
@@ -118,8 +118,7 @@ std::optional<HostFailure> HostFiles::OpenEntry(const HostPath& path, OpenPurpos
                                                 HostHandle& handle) {
   const HANDLE opened = OpenExisting(path.c_str(), AccessFor(purpose));
   if (opened == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return purpose == OpenPurpose::kCreate ? CreateFailure(error) : OpenFailure(error, true);
+    return OpenFailure(GetLastError(), true);
   }
   handle = Host(opened);
   return std::nullopt;
@@ -135,7 +134,7 @@ std::optional<HostFailure> HostFiles::CreateEntry(const HostPath& path, HostHand
     return std::nullopt;
   }
   const DWORD error = GetLastError();
-  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return CreateFailure(error);
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return OpenFailure(error, true);
   exists = true;
   return std::nullopt;
 }
@@ -148,7 +147,7 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   if (known) {
     facts.identity = IdentityOf(information);
   } else {
-    facts.identityFailure = TransferFailure(GetLastError(), !facts.characterDevice);
+    facts.identityFailure = TransferFailure(GetLastError());
   }
   facts.kind = KindOf(file, known ? &information : nullptr);
   if (facts.kind == FileKind::kRegular && known) {
@@ -162,8 +161,8 @@ std::optional<HostFailure> HostFiles::Describe(HostHandle handle, HandleFacts& f
   return std::nullopt;
 }
 
-std::optional<HostFailure> HostFiles::Close(HostHandle handle, bool diskFile) {
-  if (!CloseHandle(Win32(handle))) return TransferFailure(GetLastError(), diskFile);
+std::optional<HostFailure> HostFiles::Close(HostHandle handle) {
+  if (!CloseHandle(Win32(handle))) return TransferFailure(GetLastError());
   return std::nullopt;
 }
 
@@ -175,13 +174,13 @@ bool HostFiles::InputWaiting(HostHandle handle, FileKind kind) {
 }
 
 std::optional<HostFailure> HostFiles::Read(HostHandle handle, std::span<std::uint8_t> buffer,
-                                           bool diskFile, std::size_t& count) {
+                                           std::size_t& count) {
   DWORD got = 0;
   if (!ReadFile(Win32(handle), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
     const DWORD error = GetLastError();
     // A pipe whose writer has gone, like a file at its end, gives no more bytes.
     if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
-      return TransferFailure(error, diskFile);
+      return TransferFailure(error);
     }
     got = 0;
   }
@@ -190,14 +189,11 @@ std::optional<HostFailure> HostFiles::Read(HostHandle handle, std::span<std::uin
 }
 
 std::optional<HostFailure> HostFiles::Write(HostHandle handle, std::span<const std::uint8_t> bytes,
-                                            const HandleFacts& facts, std::size_t& count) {
+                                            const HandleFacts& /*facts*/, std::size_t& count) {
   count = WriteAll(Win32(handle),
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (count == bytes.size()) return std::nullopt;
-  const DWORD error = GetLastError();
-  // A full disk: the count so far tells the caller.
-  if (IsDiskFull(error)) return std::nullopt;
-  return TransferFailure(error, !facts.characterDevice);
+  return TransferFailure(GetLastError());
 }
 
 std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& position,
@@ -206,7 +202,7 @@ std::optional<HostFailure> HostFiles::Extent(HostHandle handle, std::uint64_t& p
   LARGE_INTEGER size{};
   if (!SetFilePointerEx(Win32(handle), LARGE_INTEGER{}, &at, FILE_CURRENT) ||
       !GetFileSizeEx(Win32(handle), &size)) {
-    return TransferFailure(GetLastError(), true);
+    return TransferFailure(GetLastError());
   }
   position = static_cast<std::uint64_t>(at.QuadPart);
   length = static_cast<std::uint64_t>(size.QuadPart);
@@ -221,13 +217,13 @@ std::optional<HostFailure> HostFiles::SetLength(HostHandle handle, std::uint64_t
     return std::nullopt;
   }
   const DWORD error = GetLastError();
-  return creating ? CreateFailure(error) : TransferFailure(error, true);
+  return creating ? OpenFailure(error, true) : TransferFailure(error);
 }
 
 std::optional<HostFailure> HostFiles::SeekToEnd(HostHandle handle, std::uint64_t& end) {
   LARGE_INTEGER at{};
   if (!SetFilePointerEx(Win32(handle), LARGE_INTEGER{}, &at, FILE_END)) {
-    return TransferFailure(GetLastError(), true);
+    return TransferFailure(GetLastError());
   }
   end = static_cast<std::uint64_t>(at.QuadPart);
   return std::nullopt;
