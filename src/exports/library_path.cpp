@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/drive_map.h"
 #include "platform/listing_format.h"
+#include "platform/program_arguments.h"
 #include "platform/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -98,7 +99,7 @@ void CheckModulePath(const std::string& modulePath) {
     // that cannot be or a device named by its "XXXX:" prefix.
     if (error.number == textio::kBadFileName) throw Failure("it " + FaultWords(faults));
   }
-  throw Failure("its module path " + ShownWhole(modulePath) +
+  throw Failure("its module path " + ShownWhole(platform::ArgumentTextOf(modulePath)) +
                 " names a device or an invalid drive");
 }
 

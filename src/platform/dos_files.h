@@ -82,7 +82,7 @@ class DosFiles final : public Dos {
   DosAnswer Fail(const HostFailure& failure, std::string saw = {});
   // The host's own words for a failure of its call on path, when it gave any.
   std::string HostErrorSeen(std::string_view fullName, const HostFailure& failure,
-                            const HostPath& path);
+                            const HostPath& root, const HostPath& path);
 
   Host& host_;
   GatheredOutput* output_;
@@ -168,22 +168,23 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   Location location;
   if (auto failure = Locate(root, path, output, location)) {
     if (location.missing == nullptr) {
-      return Fail(*failure, HostErrorSeen(fullName, *failure, location.directory));
+      return Fail(*failure, HostErrorSeen(fullName, *failure, root, location.directory));
     }
-    return Fail(*failure, ShownWhole(fullName) + ": no directory " + ShownWhole(*location.missing) +
-                              " in " + host_.ShownPath(location.directory));
+    return Fail(*failure, ShownDosName(fullName) + ": no directory " +
+                              ShownDosName(*location.missing) + " in " +
+                              host_.ShownPath(root, location.directory));
   }
   HostHandle handle{};
   if (!location.entry) {
     if (purpose != OpenPurpose::kCreate) {
-      return Fail(DosError(kDosFileNotFound), ShownWhole(fullName) + ": no file " +
-                                                  ShownWhole(*location.missing) + " in " +
-                                                  host_.ShownPath(location.directory));
+      return Fail(DosError(kDosFileNotFound), ShownDosName(fullName) + ": no file " +
+                                                  ShownDosName(*location.missing) + " in " +
+                                                  host_.ShownPath(root, location.directory));
     }
     const HostPath created = host_.NewEntry(location.directory, path.components.back());
     bool exists = false;
     if (auto failure = host_.CreateEntry(created, handle, exists)) {
-      return Fail(*failure, HostErrorSeen(fullName, *failure, created));
+      return Fail(*failure, HostErrorSeen(fullName, *failure, root, created));
     }
     if (!exists) return Adopt(handle);
     // Another process made the file meanwhile: it is created over, as DOS creates over an
@@ -192,7 +193,7 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   }
 
   if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) {
-    return Fail(*failure, HostErrorSeen(fullName, *failure, *location.entry));
+    return Fail(*failure, HostErrorSeen(fullName, *failure, root, *location.entry));
   }
   HandleFacts facts;
   std::optional<HostFailure> refusal = host_.Describe(handle, facts);
@@ -210,7 +211,7 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   }
   if (refusal) {
     host_.Close(handle, !facts.characterDevice);
-    return Fail(*refusal, HostErrorSeen(fullName, *refusal, *location.entry));
+    return Fail(*refusal, HostErrorSeen(fullName, *refusal, root, *location.entry));
   }
   return Adopt(handle, facts);
 }
@@ -247,10 +248,10 @@ DosAnswer DosFiles<Host>::Fail(const HostFailure& failure, std::string saw) {
 
 template <typename Host>
 std::string DosFiles<Host>::HostErrorSeen(std::string_view fullName, const HostFailure& failure,
-                                          const HostPath& path) {
+                                          const HostPath& root, const HostPath& path) {
   if (failure.hostError == 0) return "";
-  return ShownWhole(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
-         host_.ShownPath(path) + ")";
+  return ShownDosName(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
+         host_.ShownPath(root, path) + ")";
 }
 
 template <typename Host>

@@ -151,7 +151,7 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   for (const std::uint8_t* at = first;
        record.endInFirstItem && (at = std::find(at, end, kLineFeed)) != end; ++at) {
     if (at != first && at[-1] != kCarriageReturn) {
-      RaiseError(kInputPastEndOfFile, platform::ShownWhole(record.fullName) +
+      RaiseError(kInputPastEndOfFile, platform::ShownDosName(record.fullName) +
                                           ": its lines end in LF alone, not in CR LF");
     }
   }

@@ -71,7 +71,9 @@ class FaultyHost {
     return real_.DriveRoot(drive);
   }
   std::string WhyNoDrive(std::uint8_t drive) { return real_.WhyNoDrive(drive); }
-  std::string ShownPath(const platform::HostPath& path) { return real_.ShownPath(path); }
+  std::string ShownPath(const platform::HostPath& root, const platform::HostPath& path) {
+    return real_.ShownPath(root, path);
+  }
   std::uint8_t CurrentDrive() { return kDriveC - 1; }
   std::string CurrentDirectory(std::uint8_t /*drive*/) { return ""; }
 

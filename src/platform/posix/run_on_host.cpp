@@ -8,12 +8,13 @@
 #include "platform/posix/screen_host.h"
 #include "platform/posix/write_all.h"
 #include "platform/screen_video.h"
+#include "platform/standard_error.h"
 
 namespace kavronel::platform {
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
-           bytes.size());
+  if (stream == StandardStream::kError) return WriteStandardError(bytes);
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {

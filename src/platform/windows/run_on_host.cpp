@@ -6,16 +6,16 @@
 #include "platform/host_console.h"
 #include "platform/host_files.h"
 #include "platform/screen_video.h"
+#include "platform/standard_error.h"
 #include "platform/windows/screen_host.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  HANDLE handle =
-      GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (stream == StandardStream::kError) return WriteStandardError(bytes);
   // A failed write (a closed pipe among them) is ignored.
-  WriteAll(handle, bytes);
+  WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
 int RunOnHost(int (*body)(Dos& dos, Video& video, Console& console)) {
