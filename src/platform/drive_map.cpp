@@ -8,7 +8,9 @@ namespace kavronel::platform {
 namespace {
 
 std::string VariableOf(std::uint8_t drive) {
-  return std::string("KAVRONEL_DRIVE_") + DriveLetter(drive);
+  std::string variable = "KAVRONEL_DRIVE_";
+  variable += DriveLetter(drive);
+  return variable;
 }
 
 const char* KindWords(PathKind kind) {
