@@ -160,10 +160,10 @@ void CheckLibraryPath(std::string_view path) {
   // The module extension takes the place of the library's own.
   constexpr std::size_t kExtensionLength = listing::kModuleExtension.size();
   if (path.empty()) throw Failure("it is empty");
-  if (listing::kLeadingBlanks.find(path.front()) != std::string_view::npos) {
+  if (listing::IsLeadingBlank(path.front())) {
     throw Failure("it begins with a blank, which would begin the module name too");
   }
-  if (path.back() == listing::kTrailingBlank) {
+  if (path.back() == listing::kSpace) {
     throw Failure("it ends in a space, which the listing reader drops");
   }
   if (std::any_of(path.begin(), path.end(),
