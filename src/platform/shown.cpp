@@ -67,8 +67,8 @@ std::string Shown(std::string_view text, std::size_t longest) {
       shown += bytes;
     } else {
       for (const char byte : bytes) {
-        const auto value = static_cast<std::uint8_t>(byte);
-        shown += {'\\', 'x', kHexDigits[value >> 4], kHexDigits[value & 0xF]};
+        char escape[4] = {'\\', 'x'};
+        shown.append(escape, PutHex(escape + 2, static_cast<std::uint8_t>(byte), 2));
       }
     }
     at += character.length;
