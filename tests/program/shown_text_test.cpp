@@ -90,6 +90,21 @@ std::string LineOnTerminal(const RunOptions& options, const std::string& start) 
   return line;
 }
 
+// kavronel-exports with one argument.
+RunOptions Exports(bool windows, const std::string& argument) {
+  RunOptions options;
+  options.command = windows ? *WineCommand("kavronel-exports.exe")
+                            : std::vector<std::string>{KAVRONEL_EXPORTS_BINARY};
+  options.arguments = {argument};
+  return options;
+}
+
+// kavronel with the folder (a host path) as drive C:, which holds no TEMP.
+RunOptions Kavronel(bool windows, const std::string& folder) {
+  RunOptions options{folder, {}, std::nullopt};
+  return windows ? *UnderWine(options) : options;
+}
+
 class ShownText : public ::testing::TestWithParam<Folder> {
  protected:
   void SetUp() override {
@@ -105,20 +120,6 @@ class ShownText : public ::testing::TestWithParam<Folder> {
   std::string ShownPath(bool windows, const std::string& shown) const {
     const std::string path = drive_.Root() + "/" + shown;
     return windows ? WindowsPathOf(path) : path;
-  }
-
-  // kavronel-exports on a file in the folder that is no DLL.
-  static RunOptions Exports(bool windows, const std::string& dll) {
-    RunOptions options;
-    options.command = windows ? *WineCommand("kavronel-exports.exe")
-                              : std::vector<std::string>{KAVRONEL_EXPORTS_BINARY};
-    options.arguments = {dll};
-    return options;
-  }
-  // kavronel with the folder (a host path) as drive C:, which holds no TEMP.
-  static RunOptions Kavronel(bool windows, const std::string& folder) {
-    RunOptions options{folder, {}, std::nullopt};
-    return windows ? *UnderWine(options) : options;
   }
 
   void CheckOn(bool windows) const {
@@ -155,6 +156,34 @@ TEST_P(ShownText, AsTypedOnLinux) { CheckOn(false); }
 TEST_P(ShownText, AsTypedUnderWine) {
   if (!UnderWine({})) GTEST_SKIP() << "no Windows build to compare with (KAVRONEL_WINDOWS_BUILD)";
   CheckOn(true);
+}
+
+// An argument echoed in a usage error, by each program on each host (where the argument comes to
+// kavronel.exe as UTF-16).
+TEST(ShownArguments, AsTypedInAUsageError) {
+  struct Case {
+    std::string argument;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {kCyrillic, kCyrillic},
+      {kEmoji, kEmoji},
+      {"libs\u202etxt.exe", "libs\\xE2\\x80\\xAEtxt.exe"},
+  };
+  for (const bool windows : {false, true}) {
+    if (windows && !UnderWine({})) break;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.argument);
+      RunOptions kavronel;
+      kavronel.arguments = {c.argument};
+      EXPECT_EQ(ErrorsThroughPipe(windows ? *UnderWine(kavronel) : kavronel),
+                "kavronel: unexpected argument '" + c.shown +
+                    "' (it takes none); usage: kavronel [-h | --help | --version]; try "
+                    "'kavronel --help'\n");
+      EXPECT_TRUE(ErrorsThroughPipe(Exports(windows, "--" + c.argument))
+                      .starts_with("kavronel-exports: unknown option --" + c.shown + ";"));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ShownText, ::testing::ValuesIn(kFolders),
