@@ -1,6 +1,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator/export_conversion.h"
 #include "platform/host.h"
@@ -42,19 +43,20 @@ bool Answers(std::string_view argument) {
 
 // The conversion takes no arguments: --help and --version answer and end, anything else is a
 // mistake. Nothing is opened before this, so neither touches a file.
-int AnswerArguments(int argc, char** argv) {
-  const std::string_view argument = argv[1];
-  if (argc == 2 &&
+int AnswerArguments(const std::vector<std::string>& arguments) {
+  const std::string_view argument = arguments[0];
+  const bool alone = arguments.size() == 1;
+  if (alone &&
       (argument == "--help" || argument == "-h" || kavronel::platform::AsksHostHelp(argument))) {
     WriteStandard(StandardStream::kOutput, kUsage);
     return 0;
   }
-  if (argc == 2 && argument == "--version") {
+  if (alone && argument == "--version") {
     WriteStandard(StandardStream::kOutput, "kavronel " KAVRONEL_VERSION "\n");
     return 0;
   }
-  // The mistake is the first argument that could not stand where it is.
-  const std::string_view unexpected = Answers(argument) ? std::string_view(argv[2]) : argument;
+  // The mistake is the first argument that could not stand where it is, as the user typed it.
+  const std::string_view unexpected = Answers(argument) ? std::string_view(arguments[1]) : argument;
   WriteStandard(StandardStream::kError, "kavronel: unexpected argument '" + ShownWhole(unexpected) +
                                             "' (it takes none); usage: " + std::string(kUsageLine) +
                                             "; try 'kavronel --help'\n");
@@ -87,7 +89,10 @@ int Convert(kavronel::platform::Dos& dos, kavronel::platform::Video& video,
 
 int main(int argc, char** argv) {
   kavronel::platform::OpenClosedStandardHandles();
-  if (argc > 1) return AnswerArguments(argc, argv);
+  if (argc > 1) {
+    const std::vector<std::string> arguments = kavronel::platform::ProgramArguments(argc, argv);
+    if (!arguments.empty()) return AnswerArguments(arguments);
+  }
 
   // No throw before the reserve is held: with no room for the exception, it would abort.
   const kavronel::runtime::MemoryReserve reserve;

@@ -9,13 +9,16 @@
 
 #include "exports/failure.h"
 #include "exports/pe_layout.h"
-#include "exports/upper_hex.h"
 #include "platform/byte_chunk.h"
+#include "platform/hex_digits.h"
 
 namespace kavronel::exports {
 namespace {
 
-std::string Hex(std::uint64_t value) { return "0x" + UpperHex(value); }
+std::string Hex(std::uint64_t value) {
+  char digits[16];
+  return "0x" + std::string(digits, platform::PutHex(digits, value));
+}
 
 [[noreturn]] void Fault(const std::string& what) { throw Failure(what); }
 

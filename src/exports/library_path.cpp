@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/drive_map.h"
 #include "platform/listing_format.h"
+#include "platform/program_arguments.h"
 #include "platform/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
@@ -105,7 +106,7 @@ void CheckModulePath(const std::string& modulePath) {
     // that cannot be or a device named by its "XXXX:" prefix.
     if (error.number == textio::kBadFileName) throw Failure("it " + FaultWords(faults));
   }
-  throw Failure("its module path " + ShownWhole(modulePath) +
+  throw Failure("its module path " + ShownWhole(platform::ArgumentTextOf(modulePath)) +
                 " names a device or an invalid drive");
 }
 
@@ -166,10 +167,10 @@ void CheckLibraryPath(std::string_view path) {
   // The module extension takes the place of the library's own.
   constexpr std::size_t kExtensionLength = listing::kModuleExtension.size();
   if (path.empty()) throw Failure("it is empty");
-  if (listing::kLeadingBlanks.find(path.front()) != std::string_view::npos) {
+  if (listing::IsLeadingBlank(path.front())) {
     throw Failure("it begins with a blank, which would begin the module name too");
   }
-  if (path.back() == listing::kTrailingBlank) {
+  if (path.back() == listing::kSpace) {
     throw Failure("it ends in a space, which the listing reader drops");
   }
   if (std::any_of(path.begin(), path.end(),

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "exports/case_folded_names.h"
-#include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
+#include "platform/hex_digits.h"
 #include "platform/listing_format.h"
 #include "platform/shown.h"
 
@@ -62,12 +62,12 @@ char* PutText(char* out, std::string_view text) { return std::copy(text.begin(),
 char* PutRow(char* out, const NamedExport& entry) {
   out = std::to_chars(out, out + 20, entry.ordinal).ptr;
   *out++ = ' ';
-  out = PutUpperHex(out, entry.hint);
+  out = platform::PutHex(out, entry.hint);
   *out++ = ' ';
   out = PutText(out, entry.name);
   if (!entry.forwarder) {
     out = PutText(out, " (");
-    out = PutUpperHex(out, entry.address);
+    out = platform::PutHex(out, entry.address);
     out = PutText(out, ")");
   } else if (!CarriesName(*entry.forwarder)) {
     out = PutText(out, " (forwarded)");

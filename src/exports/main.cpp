@@ -1,6 +1,5 @@
 // kavronel-exports: writes the export listing of a PE DLL in the form kavronel converts.
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/path_files.h"
 #include "platform/program_arguments.h"
 #include "platform/shown.h"
+#include "platform/standard_error.h"
 
 namespace {
 
@@ -67,8 +67,11 @@ struct Arguments {
   std::optional<std::string_view> shown;  // --help's or --version's text, when asked for
 };
 
+// In pieces, so that a line about memory that ran out needs none.
 void Say(std::string_view line) {
-  std::fprintf(stderr, "kavronel-exports: %.*s\n", static_cast<int>(line.size()), line.data());
+  platform::WriteStandardError("kavronel-exports: ");
+  platform::WriteStandardError(line);
+  platform::WriteStandardError("\n");
 }
 
 std::string WhyNot(platform::HostError error) { return platform::HostErrorText(error); }
@@ -204,10 +207,12 @@ void WriteToStandardOutput(const Listing& listing) {
   }
 }
 
-// The library path refused: why, and the name to give instead, which Visual Basic then loads.
-std::string PathRefusal(const Arguments& arguments, const std::string& path, const Failure& fault) {
+// The library path refused (typed: as the user gave it): why, and the name to give instead,
+// which Visual Basic then loads.
+std::string PathRefusal(const Arguments& arguments, const std::string& typed,
+                        const Failure& fault) {
   const std::string ready = ReadyLibraryPath(*arguments.library);
-  return "cannot use " + ShownWhole(path) + " as the library path" +
+  return "cannot use " + ShownWhole(typed) + " as the library path" +
          (arguments.libraryPath ? "" : " (the DLL's file name)") + ": " + fault.what() +
          "; try --as " + ShownWhole(ready) +
          " (or any DOS name with 8.3 components): Visual Basic will load the DLL by that name, "
@@ -240,7 +245,7 @@ int Run(const Arguments& arguments) {
       throw Failure("it holds '" + ShownWhole(refused) + "', a character no DOS name can hold");
     CheckLibraryPath(path);
   } catch (const Failure& fault) {
-    Say(PathRefusal(arguments, path, fault));
+    Say(PathRefusal(arguments, name ? platform::ArgumentTextOf(path) : given, fault));
     return kFailed;
   }
 

@@ -63,4 +63,18 @@ std::string TerminalText(std::string_view bytes, bool keepControls) {
   return text;
 }
 
+std::string Cp437Text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80) {
+      text += byte;
+    } else {
+      text += Cp437Glyph(code);
+    }
+  }
+  return text;
+}
+
 }  // namespace kavronel::platform

@@ -16,4 +16,8 @@ std::string_view Cp437Glyph(std::uint8_t byte);
 // can make a control sequence.
 std::string TerminalText(std::string_view bytes, bool keepControls);
 
+// The characters that the bytes stand for as text, in UTF-8: bytes below 128 as the ASCII they
+// are (controls included), every other byte as its glyph.
+std::string Cp437Text(std::string_view bytes);
+
 }  // namespace kavronel::platform

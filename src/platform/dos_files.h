@@ -106,7 +106,7 @@ class DosFiles final : public Dos {
   DosAnswer Fail(const HostFailure& failure, std::string saw = {});
   // The host's own words for a failure of its call on path, when it gave any.
   std::string HostErrorSeen(std::string_view fullName, const HostFailure& failure,
-                            const HostPath& path);
+                            const HostPath& root, const HostPath& path);
 
   Host& host_;
   GatheredOutput* output_;
@@ -198,22 +198,23 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   Location location;
   if (auto failure = Locate(root, path, output, location)) {
     if (location.missing == nullptr) {
-      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, location.directory));
+      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, root, location.directory));
     }
-    return Fail(*failure, ShownWhole(fullName) + ": no directory " + ShownWhole(*location.missing) +
-                              " in " + host_.ShownPath(location.directory));
+    return Fail(*failure, ShownDosName(fullName) + ": no directory " +
+                              ShownDosName(*location.missing) + " in " +
+                              host_.ShownPath(root, location.directory));
   }
   HostHandle handle{};
   if (!location.entry) {
     if (purpose != OpenPurpose::kCreate) {
-      return Fail(DosError(kDosFileNotFound), ShownWhole(fullName) + ": no file " +
-                                                  ShownWhole(*location.missing) + " in " +
-                                                  host_.ShownPath(location.directory));
+      return Fail(DosError(kDosFileNotFound), ShownDosName(fullName) + ": no file " +
+                                                  ShownDosName(*location.missing) + " in " +
+                                                  host_.ShownPath(root, location.directory));
     }
     const HostPath created = host_.NewEntry(location.directory, path.components.back());
     bool exists = false;
     if (auto failure = host_.CreateEntry(created, handle, exists)) {
-      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, created));
+      return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, root, created));
     }
     if (!exists) return Adopt(handle, true);
     // Another process made the file meanwhile: it is created over, as DOS creates over an
@@ -222,7 +223,7 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   }
 
   if (auto failure = host_.OpenEntry(*location.entry, purpose, handle)) {
-    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, *location.entry));
+    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, root, *location.entry));
   }
   HandleFacts facts;
   std::optional<HostFailure> failure = host_.Describe(handle, facts);
@@ -240,7 +241,7 @@ DosAnswer DosFiles<Host>::OpenDiskFile(std::string_view fullName, const HostPath
   }
   if (failure) {
     host_.Close(handle);
-    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, *location.entry));
+    return Fail(refusal(*failure), HostErrorSeen(fullName, *failure, root, *location.entry));
   }
   return Adopt(handle, facts);
 }
@@ -252,7 +253,7 @@ std::optional<std::string> DosFiles<Host>::ShownEntryOf(std::string_view fullNam
   const std::optional<HostPath> root = host_.DriveRoot(path->drive);
   Location location;
   if (!root || Locate(*root, *path, false, location) || !location.entry) return std::nullopt;
-  return host_.ShownPath(*location.entry);
+  return host_.ShownPath(*root, *location.entry);
 }
 
 template <typename Host>
@@ -287,10 +288,10 @@ DosAnswer DosFiles<Host>::Fail(const HostFailure& failure, std::string saw) {
 
 template <typename Host>
 std::string DosFiles<Host>::HostErrorSeen(std::string_view fullName, const HostFailure& failure,
-                                          const HostPath& path) {
+                                          const HostPath& root, const HostPath& path) {
   if (failure.hostError == 0) return "";
-  return ShownWhole(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
-         host_.ShownPath(path) + ")";
+  return ShownDosName(fullName) + ": " + HostErrorText(failure.hostError) + " (" +
+         host_.ShownPath(root, path) + ")";
 }
 
 template <typename Host>

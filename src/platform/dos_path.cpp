@@ -20,10 +20,14 @@ std::string Raised(std::string_view name) {
 }  // namespace
 
 NamedDevice DeviceNamedBy(std::string_view lastComponent) {
-  const std::string_view name = lastComponent.substr(0, lastComponent.find('.'));
-  return name == "NUL"   ? NamedDevice::kNull
-         : name == "CON" ? NamedDevice::kConsole
-                         : NamedDevice::kNone;
+  // The base name is the device's: the component ends there or goes on with its extension.
+  const auto names = [lastComponent](std::string_view device) {
+    return lastComponent.starts_with(device) &&
+           (lastComponent.size() == device.size() || lastComponent[device.size()] == '.');
+  };
+  return names("NUL")   ? NamedDevice::kNull
+         : names("CON") ? NamedDevice::kConsole
+                        : NamedDevice::kNone;
 }
 
 std::optional<DosPath> SplitFullName(std::string_view fullName) {

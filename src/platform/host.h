@@ -16,8 +16,8 @@ namespace kavronel::platform {
 void OpenClosedStandardHandles();
 
 enum class StandardStream { kOutput, kError };
-// Every byte to standard output or error as it is (never through a text mode that would add to
-// the line ends); a failure is ignored.
+// Every byte to standard output as it is (never through a text mode that would add to the line
+// ends), and text to standard error as standard_error.h writes it; a failure is ignored.
 void WriteStandard(StandardStream stream, std::string_view bytes);
 
 // Sets the host's platform up, runs body on it and gives back what body returns.

@@ -54,11 +54,13 @@ class HostFiles final {
   // The drive map's answers (drive_map.h), drives numbered 1 = A:.
   std::optional<HostPath> DriveRoot(std::uint8_t drive);
   std::string WhyNoDrive(std::uint8_t drive);
+  // A host path, root (a drive's) or one below it, as messages show it (shown.h): the root as
+  // host text, the entries below it as the DOS names they are (on Windows, where the host's
+  // names are UTF-16 throughout, the whole path as text, without the "\\?\").
+  std::string ShownPath(const HostPath& root, const HostPath& path);
   std::uint8_t CurrentDrive();  // 0 = A:
+  // The current directory of a valid drive (1 = A:), as DOS gives it: "" at the root.
   std::string CurrentDirectory(std::uint8_t drive);
-  // A host path as messages show it: its bytes (UTF-8 on Windows, without the "\\?\"), each
-  // outside one as \xNN.
-  std::string ShownPath(const HostPath& path);
 
   // Offers the entries of directory to choice, in the directory's order, until choice is
   // settled; chosen is the path of the entry choice holds at the end. A host may offer the entry

@@ -31,10 +31,11 @@ static_assert(kColumnHeader.find(kHeaderWord) != std::string_view::npos);
 inline constexpr long kNameWord = 3;
 
 // What the reader makes of an item's bytes, and so what a library path or a name must not hold
-// to arrive as it was written: blanks before an item and spaces after it are dropped, a comma
-// ends the item, and a quotation mark at its start quotes it.
-inline constexpr std::string_view kLeadingBlanks = " \t";
-inline constexpr char kTrailingBlank = ' ';
+// to arrive as it was written: blanks (spaces and TABs) before an item and spaces after it are
+// dropped, a comma ends the item, and a quotation mark at its start quotes it.
+inline constexpr char kSpace = ' ';
+inline constexpr char kTab = '\t';
+inline constexpr bool IsLeadingBlank(char byte) { return byte == kSpace || byte == kTab; }
 inline constexpr char kItemEnd = ',';
 inline constexpr char kQuotationMark = '"';
 

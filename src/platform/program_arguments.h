@@ -21,4 +21,8 @@ bool AsksHostHelp(std::string_view argument);
 // character, as the argument spells it.
 std::optional<std::string> DosNameOf(std::string_view argument, std::string& refused);
 
+// A DOS name as text of the arguments' kind, so that a message shows it as it was typed: its
+// characters in UTF-8 on Windows, its bytes on POSIX.
+std::string ArgumentTextOf(std::string_view dosName);
+
 }  // namespace kavronel::platform

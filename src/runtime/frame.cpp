@@ -23,9 +23,8 @@ bool Below(platform::SystemVersion version, platform::SystemVersion limit) {
 static_assert(textio::kFixedDataBytes + textio::kStackBytes < textio::kDataSegmentBytes);
 
 std::string Hex4(std::uint16_t value) {
-  std::string text(4, '0');
-  for (std::size_t i = 4; i > 0; --i, value >>= 4) text[i - 1] = platform::kHexDigits[value & 0xF];
-  return text;
+  char digits[4];
+  return {digits, platform::PutHex(digits, value, 4)};
 }
 
 }  // namespace

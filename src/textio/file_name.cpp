@@ -14,13 +14,14 @@ namespace {
 using platform::DosComponent;
 using platform::NameRule;
 
-struct NamedDevice {
+// A device that a name's "XXXX:" prefix stands for, in any name.
+struct DevicePrefix {
   std::string_view name;
   std::optional<DeviceKind> kind;  // none: a device this system cannot open
   std::uint16_t error;
 };
 
-constexpr std::array<NamedDevice, 9> kNamedDevices{{
+constexpr std::array<DevicePrefix, 9> kDevicePrefixes{{
     {"KYBD", DeviceKind::kKeyboard, 0},
     {"SCRN", DeviceKind::kScreen, 0},
     {"CONS", DeviceKind::kConsole, 0},
@@ -32,11 +33,11 @@ constexpr std::array<NamedDevice, 9> kNamedDevices{{
     {"PIPE", std::nullopt, kFeatureRemoved},
 }};
 
-std::optional<NormalisedName> NamedDeviceOf(std::string_view name) {
+std::optional<NormalisedName> DeviceOfPrefix(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   std::string prefix;
   for (char character : name.substr(0, 4)) prefix += platform::RaisedDosCharacter(character);
-  for (const NamedDevice& device : kNamedDevices) {
+  for (const DevicePrefix& device : kDevicePrefixes) {
     if (device.name != prefix) continue;
     if (!device.kind) RaiseError(device.error);
     return NormalisedName{prefix + ":", *device.kind};
@@ -116,7 +117,7 @@ class FullName final {
 NormalisedName NormaliseFileName(platform::DriveContext& drives, std::string_view name,
                                  NameFaults* faults) {
   if (name.empty()) RaiseError(kBadFileNameOrNumber);
-  if (auto device = NamedDeviceOf(name)) return *device;
+  if (auto device = DeviceOfPrefix(name)) return *device;
 
   char letter;
   if (name.size() >= 2 && name[1] == ':') {

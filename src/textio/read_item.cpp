@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_chunk.h"
+#include "platform/listing_format.h"
 #include "platform/shown.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
@@ -15,9 +16,11 @@ namespace {
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
-constexpr std::uint8_t kSpace = 0x20;
-constexpr std::uint8_t kQuote = 0x22;
-constexpr std::uint8_t kComma = 0x2C;
+// The item stops, as the listing's writer knows them too.
+namespace listing = platform::listing;
+constexpr std::uint8_t kSpace = listing::kSpace;
+constexpr std::uint8_t kQuote = listing::kQuotationMark;
+constexpr std::uint8_t kComma = listing::kItemEnd;
 
 constexpr std::size_t kPieceBytes = 255;
 // An item with its terminating byte must fit in a text.
@@ -70,14 +73,14 @@ struct Kept {
 };
 [[gnu::always_inline]] inline Kept UnquotedValue(std::string_view bytes) {
   std::size_t first = 0;
-  while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t')) ++first;
+  while (first < bytes.size() && listing::IsLeadingBlank(bytes[first])) ++first;
   if (first == bytes.size()) return {0, 0};
-  if (bytes[first] == '"') {
-    const std::size_t closing = bytes.find('"', first + 1);
+  if (bytes[first] == listing::kQuotationMark) {
+    const std::size_t closing = bytes.find(listing::kQuotationMark, first + 1);
     const std::size_t end = closing == std::string_view::npos ? bytes.size() : closing;
     return {first + 1, end - first - 1};
   }
-  return {first, bytes.find_last_not_of(' ') + 1 - first};
+  return {first, bytes.find_last_not_of(listing::kSpace) + 1 - first};
 }
 
 void TrimUnquoted(Text& text) {
@@ -151,7 +154,7 @@ std::string_view TakeBufferedRun(FileRecord& record, auto findStop) {
   for (const std::uint8_t* at = first;
        record.endInFirstItem && (at = std::find(at, end, kLineFeed)) != end; ++at) {
     if (at != first && at[-1] != kCarriageReturn) {
-      RaiseError(kInputPastEndOfFile, platform::ShownWhole(record.fullName) +
+      RaiseError(kInputPastEndOfFile, platform::ShownDosName(record.fullName) +
                                           ": its lines end in LF alone, not in CR LF");
     }
   }

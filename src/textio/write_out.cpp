@@ -1,5 +1,4 @@
-// Writing an output record's bytes to its file, and what a failed call on an open file does.
-#include "textio/file_errors.h"
+// Writing an output record's bytes to its file: through its buffer, or drawn by the console.
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
 
@@ -36,19 +35,6 @@ void TextFiles::Write(FileRecord& record, std::span<const std::uint8_t> bytes, S
   if (accepted >= bytes.size()) return;
   // A full disk: the file is given up at once, and the bytes not written are lost.
   GiveUp(record, record.characterDevice ? kDeviceIoError : kDiskFull, Stage::kClosing);
-}
-
-void TextFiles::RaiseFileError(FileRecord& record, platform::DosAnswer answer, Stage stage) {
-  // The extended error belongs to the failed call, so it is asked for before any close.
-  std::uint16_t number = FileErrorNumber(dos_, answer, TransferCall(record));
-  if (stage == Stage::kOrdinary) RaiseError(number);
-  GiveUp(record, number, stage);
-}
-
-void TextFiles::GiveUp(FileRecord& record, std::uint16_t number, Stage stage) {
-  if (stage != Stage::kHandleGone) dos_.Close(record.handle);
-  Free(record);
-  RaiseError(number);
 }
 
 }  // namespace kavronel::textio

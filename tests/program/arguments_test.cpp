@@ -73,8 +73,9 @@ TEST(Arguments, AnswerOrRefuseAndTouchNothing) {
       {{"--help", "--version"}, 2, nullptr, "--version"},
       {{"--version", "x"}, 2, nullptr, "x"},
       {{"frobnicate", "--help"}, 2, nullptr, "frobnicate"},
-      // Bytes from outside reach the terminal only as hex: no control sequence, no raw UTF-8.
-      {{"\x1b[2J\x07\x7f\x9b\xc3\xa9\\"}, 2, nullptr, "\\x1B[2J\\x07\\x7F\\x9B\\xC3\\xA9\\"},
+      // Controls and bytes that are no UTF-8 reach the terminal only as hex, so no control
+      // sequence; a character of valid UTF-8 as itself.
+      {{"\x1b[2J\x07\x7f\x9b\xc3\xa9\\"}, 2, nullptr, "\\x1B[2J\\x07\\x7F\\x9B\u00e9\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

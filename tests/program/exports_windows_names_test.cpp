@@ -81,9 +81,11 @@ TEST_F(ExportsOnWindows, EveryFolderAUserHas) {
     const ProgramRun listed = RunExe("kavronel-exports.exe", {dll});
     EXPECT_EQ(listed.exitStatus, 0) << listed.errors;
     EXPECT_TRUE(listed.output.starts_with(ListingHead("MATHX.DLL"))) << listed.output;
-    // Standard error names the folder by its UTF-8 bytes, escaped as on POSIX.
+    // Standard error names the folder as it was typed.
     EXPECT_NE(listed.errors.find(": a 64-bit DLL"), std::string::npos) << listed.errors;
-    EXPECT_EQ(listed.errors.find(folder), std::string::npos) << listed.errors;
+    std::string shown = folder;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    EXPECT_NE(listed.errors.find(shown), std::string::npos) << listed.errors;
 
     const ProgramRun written =
         RunExe("kavronel-exports.exe",
@@ -192,7 +194,7 @@ TEST_F(ExportsOnWindows, DosNamesInTheOemCodePage) {
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.output, "");
     EXPECT_EQ(Lines(refused.errors), 1u) << refused.errors;
-    EXPECT_NE(refused.errors.find("it holds '\\xD0\\x96', a character no DOS name can hold"),
+    EXPECT_NE(refused.errors.find("it holds '\u0416', a character no DOS name can hold"),
               std::string::npos)
         << refused.errors;
   }

@@ -29,7 +29,9 @@ class HostWrapper {
     return inner_.DriveRoot(drive);
   }
   std::string WhyNoDrive(std::uint8_t drive) { return inner_.WhyNoDrive(drive); }
-  std::string ShownPath(const platform::HostPath& path) { return inner_.ShownPath(path); }
+  std::string ShownPath(const platform::HostPath& root, const platform::HostPath& path) {
+    return inner_.ShownPath(root, path);
+  }
   std::uint8_t CurrentDrive() { return inner_.CurrentDrive(); }
   std::string CurrentDirectory(std::uint8_t drive) { return inner_.CurrentDirectory(drive); }
 

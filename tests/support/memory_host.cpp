@@ -98,7 +98,7 @@ std::string MemoryHost::WhyNoDrive(std::uint8_t drive) {
   return "there is no drive " + DriveName(drive) + " in memory";
 }
 
-std::string MemoryHost::ShownPath(const HostPath& path) {
+std::string MemoryHost::ShownPath(const HostPath& /*root*/, const HostPath& path) {
   return platform::ShownWhole(Narrow(path));
 }
 

@@ -35,7 +35,7 @@ class MemoryHost {
 
   std::optional<platform::HostPath> DriveRoot(std::uint8_t drive);
   std::string WhyNoDrive(std::uint8_t drive);
-  std::string ShownPath(const platform::HostPath& path);
+  std::string ShownPath(const platform::HostPath& root, const platform::HostPath& path);
   std::uint8_t CurrentDrive() { return platform::kDriveC - 1; }
   std::string CurrentDirectory(std::uint8_t drive);
 

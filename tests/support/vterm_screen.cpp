@@ -70,6 +70,8 @@ std::string VtermScreen::RowText(int row) const {
   for (int column = 0; column < columns_; ++column) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
+    // The second cell of a wide character holds none of its own.
+    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;
     if (cell.chars[0] == 0) {
       text += ' ';
       continue;

@@ -21,7 +21,8 @@ class VtermScreen {
 
   void Feed(std::string_view bytes);
 
-  // The text of a row (1..R) in UTF-8, one character per cell, an empty cell as a space.
+  // The text of a row (1..R) in UTF-8, one character per cell (a wide one fills two), an empty
+  // cell as a space.
   std::string RowText(int row) const;
   // The row without its trailing spaces.
   std::string TrimmedRowText(int row) const;

@@ -15,25 +15,6 @@ std::string WindowsPathOf(const std::string& hostPath) {
   return path;
 }
 
-namespace {
-
-// Wine hands the environment to the program as Unicode from UTF-8, so a DOS text's bytes go as
-// the code page 437 characters they stand for.
-std::string Utf8Of(const std::string& bytes) {
-  std::string text;
-  for (char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code < 0x80) {
-      text += byte;
-    } else {
-      text += platform::Cp437Glyph(code);
-    }
-  }
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::string>> WineCommand(std::string_view program) {
   const std::string build = KAVRONEL_WINDOWS_BUILD;
   if (build.empty()) return std::nullopt;
@@ -51,8 +32,10 @@ std::optional<RunOptions> UnderWine(RunOptions options) {
   if (!command) return std::nullopt;
   options.command = std::move(*command);
   options.driveC = WindowsPathOf(options.driveC);
+  // Wine hands the environment to the program as Unicode from UTF-8, so a DOS text's bytes go as
+  // the code page 437 characters they stand for.
   for (auto& [name, value] : options.environment) {
-    value = name.starts_with("KAVRONEL_DRIVE_") ? WindowsPathOf(value) : Utf8Of(value);
+    value = name.starts_with("KAVRONEL_DRIVE_") ? WindowsPathOf(value) : platform::Cp437Text(value);
   }
   return options;
 }

@@ -62,7 +62,9 @@ bool SharesOutput(const OutputFound& output, const struct stat& status, bool ter
 
 }  // namespace
 
-std::string HostFiles::ShownPath(const HostPath& path) { return ShownWhole(path); }
+std::string HostFiles::ShownPath(const HostPath& root, const HostPath& path) {
+  return ShownWhole(root) + ShownDosName(std::string_view(path).substr(root.size()));
+}
 
 std::optional<HostFailure> HostFiles::ListDirectory(const HostPath& directory, EntryChoice& choice,
                                                     std::optional<HostPath>& chosen) {

@@ -13,4 +13,6 @@ std::optional<std::string> DosNameOf(std::string_view argument, std::string&) {
   return std::string(argument);
 }
 
+std::string ArgumentTextOf(std::string_view dosName) { return std::string(dosName); }
+
 }  // namespace kavronel::platform

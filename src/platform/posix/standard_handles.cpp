@@ -6,6 +6,7 @@
 
 #include "platform/host.h"
 #include "platform/posix/write_all.h"
+#include "platform/standard_error.h"
 
 namespace kavronel::platform {
 
@@ -22,8 +23,8 @@ void OpenClosedStandardHandles() {
 }
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO, bytes.data(),
-           bytes.size());
+  if (stream == StandardStream::kError) return WriteStandardError(bytes);
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace kavronel::platform

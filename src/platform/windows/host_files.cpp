@@ -44,7 +44,7 @@ bool SharesOutput(const OutputFound& output, HANDLE file) {
 
 }  // namespace
 
-std::string HostFiles::ShownPath(const HostPath& path) {
+std::string HostFiles::ShownPath(const HostPath& /*root*/, const HostPath& path) {
   std::wstring_view shown = path;
   if (shown.starts_with(L"\\\\?\\UNC\\")) {
     return "\\\\" + ShownWhole(WideToUtf8(shown.substr(8)));

@@ -211,9 +211,9 @@ HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32
   const DWORD attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   for (unsigned attempt = 0;; ++attempt) {
     const DWORD number = (GetCurrentProcessId() + attempt) & 0xFFFF;
+    char digits[4];
     std::wstring name = directory + L"~kx";
-    for (int shift = 12; shift >= 0; shift -= 4)
-      name += static_cast<wchar_t>(kHexDigits[(number >> shift) & 0xF]);
+    name.append(digits, PutHex(digits, number, 4));
     name += L".tmp";
     if (name.size() >= std::size(gTemporary)) return ERROR_FILENAME_EXCED_RANGE;
     std::copy(name.begin(), name.end(), gTemporary);

@@ -34,4 +34,6 @@ std::optional<std::string> DosNameOf(std::string_view argument, std::string& ref
   return std::nullopt;
 }
 
+std::string ArgumentTextOf(std::string_view dosName) { return WideToUtf8(OemToWide(dosName)); }
+
 }  // namespace kavronel::platform

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/host.h"
+#include "platform/standard_error.h"
 #include "platform/windows/write_all.h"
 
 namespace kavronel::platform {
@@ -19,10 +20,9 @@ void OpenClosedStandardHandles() {
 }
 
 void WriteStandard(StandardStream stream, std::string_view bytes) {
-  HANDLE handle =
-      GetStdHandle(stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (stream == StandardStream::kError) return WriteStandardError(bytes);
   // A failed write (a closed pipe among them) is ignored.
-  WriteAll(handle, bytes);
+  WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
 }  // namespace kavronel::platform

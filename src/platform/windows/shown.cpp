@@ -1,0 +1,11 @@
+#include "platform/shown.h"
+
+#include "platform/windows/wide_text.h"
+
+namespace kavronel::platform {
+
+std::string ShownDosName(std::string_view bytes) {
+  return ShownWhole(WideToUtf8(OemToWide(bytes)));
+}
+
+}  // namespace kavronel::platform
