@@ -86,7 +86,8 @@ class Wine:
         self.programs = self.home / "Downloads" / folder / folder
 
     def session(self, lines, name):
-        """Runs the lines as typed in one cmd session, stopping at the first that fails."""
+        """Runs the lines as typed in one cmd session, stopping at the first that fails, and
+        holds kavronel-exports to finding each listing it writes where kavronel reads it."""
         script = "".join(f"{line}\r\nif errorlevel 1 exit /b {number}\r\n"
                          for number, line in enumerate(lines, 1))
         (self.work / name).write_bytes(script.encode("ascii"))
@@ -99,6 +100,10 @@ class Wine:
             failed = lines[ran.returncode - 1] if 0 < ran.returncode <= len(lines) else "?"
             fail(f"{name}: status {ran.returncode} at `{failed}`\n{output}\n"
                  f"{ran.stderr.decode('latin-1')}")
+        # The only note that names the listing it wrote is the one that kavronel won't read it.
+        for line in ran.stderr.decode("latin-1").splitlines():
+            if re.match(r"kavronel-exports: .*Temp\.EXP", line, re.IGNORECASE):
+                fail(f"{name}: {line}")
         return output
 
     def in_new_folder(self, name, lines, mathx=False):
