@@ -80,6 +80,7 @@ struct Section {
   std::uint32_t extent;   // its size in memory (the raw size where the header gives none)
   std::uint32_t rawSize;
   std::uint32_t rawOffset;
+  bool executes;  // IMAGE_SCN_MEM_EXECUTE
 };
 
 // Where an RVA's data lie in the file, how many bytes of its section follow in the file, and
@@ -121,6 +122,16 @@ class Sections {
     return place.offset;
   }
 
+  // Whether rva lies in a section that can execute, as a procedure's address does. Addresses
+  // mostly lie in one code section: the one found last is tried first.
+  bool Executes(std::uint32_t rva) const {
+    if (!Holds(recentCode_, rva)) {
+      recentCode_ = IndexOf(rva);
+      if (!Holds(recentCode_, rva)) return false;
+    }
+    return sections_[recentCode_].executes;
+  }
+
   // The bytes of the NUL-terminated string at rva, which must end within its section.
   std::string_view String(std::uint32_t rva, What what) const {
     // Strings mostly follow one another: from the last one found to the end of its room, where
@@ -153,16 +164,18 @@ class Sections {
            rva - sections_[index].address < sections_[index].extent;
   }
 
+  // The index of the section that would hold rva, by its start: one past the last for none.
+  std::size_t IndexOf(std::uint32_t rva) const {
+    auto after = std::upper_bound(
+        sections_.begin(), sections_.end(), rva,
+        [](std::uint32_t value, const Section& section) { return value < section.address; });
+    return after == sections_.begin() ? sections_.size()
+                                      : static_cast<std::size_t>(after - sections_.begin()) - 1;
+  }
+
   Place PlaceOf(std::uint32_t rva, What what) const {
     // The names, and most reads after them, lie in the section of the read before.
-    if (!Holds(recent_, rva)) {
-      auto after = std::upper_bound(
-          sections_.begin(), sections_.end(), rva,
-          [](std::uint32_t value, const Section& section) { return value < section.address; });
-      recent_ = after == sections_.begin()
-                    ? sections_.size()
-                    : static_cast<std::size_t>(after - sections_.begin()) - 1;
-    }
+    if (!Holds(recent_, rva)) recent_ = IndexOf(rva);
     if (Holds(recent_, rva)) {
       const Section& section = sections_[recent_];
       const std::uint64_t within = rva - section.address;
@@ -190,6 +203,7 @@ class Sections {
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
   mutable std::size_t recent_ = 0;        // the section of the last read, or none
+  mutable std::size_t recentCode_ = 0;    // the section of the last address asked of
   mutable std::uint32_t lastString_ = 0;  // the RVA of the last string placed, and its place
   mutable std::uint64_t lastOffset_ = 0;
   mutable std::uint64_t lastRoom_ = 0;
@@ -208,6 +222,8 @@ std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::
     section.rawSize = image.U32(header + pe::kSectionRawSizeField, what);
     section.rawOffset = image.U32(header + pe::kSectionRawOffsetField, what);
     section.extent = virtualSize != 0 ? virtualSize : section.rawSize;
+    section.executes =
+        (image.U32(header + pe::kSectionCharacteristicsField, what) & pe::kSectionExecutes) != 0;
     sections.push_back(section);
   }
   return sections;
@@ -250,11 +266,21 @@ class ImageExports {
     entry.hint = static_cast<std::uint32_t>(index);
     entry.name = NameOf(index);
     entry.address = Address(function);
-    if (entry.address >= directoryRva && entry.address - directoryRva < directorySize) {
+    if (Forwarded(entry.address)) {
       entry.forwarder = sections_.String(
           entry.address, What{"the forwarder of export name ", static_cast<std::int64_t>(index)});
+    } else {
+      entry.data = entry.address != 0 && !sections_.Executes(entry.address);
     }
     return entry;
+  }
+  // A forwarder's address is that of its target's name, inside the export directory.
+  bool Forwarded(std::uint32_t address) const {
+    return address >= directoryRva && address - directoryRva < directorySize;
+  }
+  // Whether the address of an entry no name refers to is data, as for a named export.
+  bool IsData(std::uint32_t address) const {
+    return !Forwarded(address) && !sections_.Executes(address);
   }
   std::uint32_t Address(std::uint32_t function) const {
     return image_.U32(functions + 4ULL * function, kFunctionsWhat);
@@ -323,6 +349,11 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
 
   ExportTable table;
   table.dll = (characteristics & pe::kFileDll) != 0;
+  table.machineCode = image.U16(fileHeader + pe::kMachineField, fileHeaderWhat);
+  table.machine = table.machineCode == pe::kMachineI386    ? Machine::kX86
+                  : table.machineCode == pe::kMachineAmd64 ? Machine::kX64
+                  : table.machineCode == pe::kMachineArm64 ? Machine::kArm64
+                                                           : Machine::kOther;
   const std::uint16_t magic = image.U16(optional + pe::kMagicField, optionalWhat);
   if (magic == pe::kMagicPe32) {
     table.kind = ImageKind::kPe32;
@@ -384,7 +415,10 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
     visitor.Name(i, entry);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
-    if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;
+    if (named[index]) continue;
+    if (const std::uint32_t address = found.Address(index); address != 0) {
+      table.ordinalOnly.push_back({std::uint64_t{found.base} + index, found.IsData(address)});
+    }
   }
   table.image_ = std::move(exports);
   return table;

@@ -208,8 +208,8 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
   } else if (table_.size() == 0) {
     notes.push_back(image + " exports no names: the listing has no exports");
   }
-  if (table_.ordinalOnly != 0) {
-    notes.push_back(Counted(table_.ordinalOnly, "export") +
+  if (!table_.ordinalOnly.empty()) {
+    notes.push_back(Counted(table_.ordinalOnly.size(), "export") +
                     " by ordinal only left out (no name to declare)");
   }
   const NameTally& unaddressed = classifier.unaddressed;

@@ -91,7 +91,7 @@ TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
   ExportTable table = TableOf({Named("Good"), Named(""), Named("with space"), Named("a,b"),
                                Named("q\"uote"), Named(std::string_view("c\x01tl", 4)),
                                Named("del\x7F"), Named(longName), Named(longest)});
-  table.ordinalOnly = 2;
+  table.ordinalOnly = {{7}, {9}};
   const Listing listing(table, "C:\\LIBS\\MATHX.DLL", false);
   EXPECT_EQ(listing.Bytes(), kHead + "1 0 Good (A0)\r\n1 8 " + longest + " (A0)\r\n\r\n");
   EXPECT_EQ(NoteWith(listing, "ordinal only"),
@@ -208,7 +208,7 @@ TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   EXPECT_EQ(empty.notes, std::vector<std::string>{
                              "the DLL has no export directory: the listing has no exports"});
   none.hasDirectory = true;
-  none.ordinalOnly = 1;
+  none.ordinalOnly = {{3}};
   EXPECT_EQ(Listing(none, "X.DLL", false).notes.front(),
             "the DLL exports no names: the listing has no exports");
 }
