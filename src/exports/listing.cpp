@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "exports/case_folded_names.h"
+#include "exports/name_tally.h"
 #include "exports/upper_hex.h"
 #include "exports/vb_identifier.h"
 #include "platform/listing_format.h"
@@ -18,7 +19,6 @@ namespace {
 using platform::Shown;
 namespace listing = platform::listing;
 
-constexpr std::size_t kNamesShown = 3;
 constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
 constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestVbName + 15 + kLongestVbName + 3;
@@ -37,24 +37,6 @@ bool HasBadByte(std::string_view name) {
   }
   return false;
 }
-
-std::string Counted(std::size_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-// A kind of name and the first few of them, for one line on standard error.
-class NameTally {
- public:
-  void Add(std::string_view name) {
-    if (count_++ < kNamesShown) shown_ += (shown_.empty() ? "" : ", ") + Shown(name);
-  }
-  std::size_t count() const { return count_; }
-  std::string Sample() const { return shown_ + (count_ > kNamesShown ? ", ..." : ""); }
-
- private:
-  std::size_t count_ = 0;
-  std::string shown_;
-};
 
 // A row's text, formatted in place at out; gives the end.
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }

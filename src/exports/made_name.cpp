@@ -1,0 +1,84 @@
+#include "exports/made_name.h"
+
+#include <algorithm>
+
+#include "exports/case_folded_names.h"
+#include "exports/vb_identifier.h"
+
+namespace kavronel::exports {
+namespace {
+
+bool IsLetter(char character) {
+  return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
+bool IsNameCharacter(char character) {
+  return IsLetter(character) || (character >= '0' && character <= '9') || character == '_';
+}
+
+// Whether text is a decimal number as a decoration writes it: no leading zero, but "0" itself.
+bool IsDecoratedNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 19 && (text.size() == 1 || text.front() != '0') &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The name of "name@N" with N a decorated number and name without "@", or none.
+std::optional<std::string_view> BeforeNumber(std::string_view name) {
+  const std::size_t at = name.rfind('@');
+  if (at == std::string_view::npos || at == 0 || !IsDecoratedNumber(name.substr(at + 1))) {
+    return std::nullopt;
+  }
+  const std::string_view before = name.substr(0, at);
+  if (before.find('@') != std::string_view::npos) return std::nullopt;
+  return before;
+}
+
+std::optional<std::string_view> StdcallName(std::string_view name) {
+  const std::optional<std::string_view> before = BeforeNumber(name);
+  if (!before || name.front() == '@') return std::nullopt;
+  // "_@8" is no stdcall name of a procedure named "": it keeps its underscore.
+  return before->size() > 1 && before->front() == '_' ? before->substr(1) : *before;
+}
+
+}  // namespace
+
+std::string_view Undecorated(std::string_view name) {
+  if (name.starts_with('@')) {  // fastcall
+    if (const auto before = BeforeNumber(name.substr(1))) return *before;
+    return name;
+  }
+  if (const std::size_t at = name.rfind("@@");
+      at != std::string_view::npos && at != 0 && IsDecoratedNumber(name.substr(at + 2)) &&
+      name.substr(0, at).find('@') == std::string_view::npos) {  // vectorcall
+    return name.substr(0, at);
+  }
+  if (const auto stdcall = StdcallName(name)) return *stdcall;
+  if (name.size() > 1 && name.front() == '_') return name.substr(1);  // cdecl
+  return name;
+}
+
+std::optional<std::uint64_t> StdcallBytes(std::string_view name) {
+  if (!StdcallName(name)) return std::nullopt;
+  std::uint64_t bytes = 0;
+  for (const char digit : name.substr(name.rfind('@') + 1)) bytes = bytes * 10 + (digit - '0');
+  return bytes;
+}
+
+std::size_t PutMadeName(std::string_view text, std::size_t longest, char* out) {
+  std::size_t length = 0;
+  if (text.empty() || !IsLetter(text.front())) out[length++] = 'X';
+  for (std::size_t i = 0; i < text.size() && length < longest; ++i) {
+    out[length++] = IsNameCharacter(text[i]) ? text[i] : '_';
+  }
+  return length;
+}
+
+bool IsDeclarableName(std::string_view name) {
+  if (!IsVbIdentifier(name)) return false;
+  for (const std::string_view word : {"Lib", "Alias", "PtrSafe"}) {
+    if (EqualIgnoringCase(name, word)) return false;
+  }
+  return true;
+}
+
+}  // namespace kavronel::exports

@@ -1,0 +1,210 @@
+#include "exports/module_set.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "exports/made_name.h"
+#include "exports/name_tally.h"
+#include "exports/upper_hex.h"
+#include "platform/shown.h"
+
+namespace kavronel::exports {
+namespace {
+
+constexpr std::uint32_t kByOrdinal = std::uint32_t{1} << 31;
+constexpr std::uint64_t kLargestOrdinal = 65535;  // "#N" in an Alias goes no higher
+constexpr std::uint64_t kMostStdcallBytes = 240;  // 60 parameters
+constexpr std::size_t kBlock = 1 << 16;
+
+// A control byte, a quotation mark, which would end the Alias's string, or a byte beyond ASCII.
+bool HasBadByte(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char character) {
+    const auto byte = static_cast<unsigned char>(character);
+    return byte < 0x20 || byte >= 0x7F || character == '"';
+  });
+}
+
+std::string OrdinalAlias(std::uint64_t ordinal) { return "#" + std::to_string(ordinal); }
+
+}  // namespace
+
+// Which exports are declared, settled name by name as the reader checks them, and the tallies of
+// those left out.
+class ModuleSet::Classifier : public NameVisitor {
+ public:
+  explicit Classifier(std::vector<std::uint32_t>& declared) : declared_(declared) {}
+
+  void Count(std::size_t names) override { declared_.reserve(names); }
+  void Name(std::uint32_t index, const NamedExport& entry) override {
+    const std::string_view name = entry.name;
+    if (entry.address == 0) return unaddressed.Add(name);
+    if (entry.data) return data.Add(name);
+    if (name.empty()) return empty.Add(name);
+    if (name.front() == '#') return ordinalLike.Add(name);
+    if (HasBadByte(name)) return badBytes.Add(name);
+    if (!AliasFits(name)) return tooLong.Add(name);
+    declared_.push_back(index);
+  }
+  void Ordinals(const std::vector<OrdinalExport>& exports) {
+    for (std::uint32_t i = 0; i < exports.size(); ++i) {
+      const OrdinalExport& entry = exports[i];
+      if (entry.data) {
+        data.Add(OrdinalAlias(entry.ordinal));
+      } else if (entry.ordinal > kLargestOrdinal) {
+        largeOrdinals.Add(OrdinalAlias(entry.ordinal));
+      } else {
+        declared_.push_back(i | kByOrdinal);
+      }
+    }
+  }
+
+  NameTally unaddressed;
+  NameTally data;
+  NameTally empty;
+  NameTally ordinalLike;
+  NameTally badBytes;
+  NameTally tooLong;
+  NameTally largeOrdinals;
+
+ private:
+  std::vector<std::uint32_t>& declared_;
+};
+
+ModuleSet::ModuleSet(std::span<const std::uint8_t> dll, std::string_view stem,
+                     const Dialect& dialect)
+    : dialect_(&dialect) {
+  Classifier classifier(declared_);
+  table_ = ReadExportTable(dll, classifier);
+  Settle(stem, classifier);
+}
+
+ModuleSet::ModuleSet(ExportTable table, std::string_view stem, const Dialect& dialect)
+    : table_(std::move(table)), dialect_(&dialect) {
+  Classifier classifier(declared_);
+  for (std::uint32_t i = 0; i < table_.size(); ++i) classifier.Name(i, table_[i]);
+  Settle(stem, classifier);
+}
+
+void ModuleSet::Settle(std::string_view stem, Classifier& classifier) {
+  classifier.Ordinals(table_.ordinalOnly);
+  const std::size_t files = std::max<std::size_t>(
+      1, (declared_.size() + kDeclarationsPerModule - 1) / kDeclarationsPerModule);
+  modules_.emplace(stem, files);
+  names_.emplace(declared_.size(), *modules_, [this](std::size_t d) { return Declared(d); });
+
+  dataExports_ = classifier.data.count();
+  const auto note = [&](const NameTally& tally, std::string_view noun, std::string_view why,
+                        bool sample = true) {
+    if (tally.count() == 0) return;
+    if (&tally != &classifier.data) leftOut_ += tally.count();
+    leftOutNotes_.push_back(Counted(tally.count(), noun) + std::string(why) +
+                            (sample ? ": " + tally.Sample() : ""));
+  };
+  note(classifier.unaddressed, "name",
+       " whose export address is 0 left out (no procedure to call)");
+  note(classifier.data, "data export",
+       " left out (its address lies outside the DLL's code: no procedure to call)");
+  note(classifier.empty, "empty name", " left out", false);
+  note(classifier.ordinalLike, "name",
+       " beginning with # left out (Visual Basic reads an Alias \"#N\" as an ordinal)");
+  note(classifier.badBytes, "name",
+       " with a control byte, quotation mark or byte beyond ASCII left out (no Alias can hold "
+       "it)");
+  note(classifier.tooLong, "name", " too long for a declaration's line left out");
+  note(classifier.largeOrdinals, "export",
+       " by an ordinal above 65535 left out (an Alias \"#N\" goes no higher)");
+}
+
+DeclaredExport ModuleSet::Declared(std::size_t declaration) const {
+  const std::uint32_t index = declared_[declaration];
+  if ((index & kByOrdinal) != 0) {
+    return {{}, table_.ordinalOnly[index & ~kByOrdinal].ordinal, true};
+  }
+  return {table_.NameOf(index), 0, false};
+}
+
+Parameters ModuleSet::ParametersOf(const DeclaredExport& entry) const {
+  // Only 32-bit stdcall pops its arguments, and its decoration says how many bytes.
+  if (table_.machine == Machine::kX86 && !entry.byOrdinal) {
+    if (const auto bytes = StdcallBytes(entry.name);
+        bytes && *bytes % 4 == 0 && *bytes <= kMostStdcallBytes) {
+      return {false, *bytes / 4};
+    }
+  }
+  return {};
+}
+
+void ModuleSet::Write(std::size_t file, std::string_view library,
+                      const std::function<void(std::string_view)>& write) const {
+  std::string out = "Attribute VB_Name = \"" + ModuleName(file) + "\"\r\n";
+  out.reserve(kBlock + 4 * kLongestLine);
+  const std::size_t end = std::min(declared_.size(), (file + 1) * kDeclarationsPerModule);
+  NameBuffer room;
+  for (std::size_t d = file * kDeclarationsPerModule; d < end; ++d) {
+    const DeclaredExport entry = Declared(d);
+    const std::string alias = entry.byOrdinal ? OrdinalAlias(entry.ordinal) : std::string();
+    PutDeclaration(out, *dialect_, names_->NameOf(d, room), library,
+                   entry.byOrdinal ? std::string_view(alias) : entry.name, ParametersOf(entry));
+    if (out.size() >= kBlock) {
+      write(out);
+      out.clear();
+    }
+  }
+  if (!out.empty()) write(out);
+}
+
+std::vector<std::string> ModuleSet::Notes() const {
+  std::vector<std::string> notes;
+  if (names_->made() != 0) {
+    std::string sample;
+    std::size_t shown = 0;
+    NameBuffer room;
+    for (std::size_t d = 0; d < declared_.size() && shown < kNamesShown; ++d) {
+      if (!names_->Made(d)) continue;
+      const DeclaredExport entry = Declared(d);
+      sample += (shown++ == 0 ? "" : ", ") +
+                platform::Shown(entry.byOrdinal ? OrdinalAlias(entry.ordinal) : entry.name) +
+                " as " + std::string(names_->NameOf(d, room));
+    }
+    notes.push_back(Counted(names_->made(), "export") +
+                    " under a made name, its own in the Alias (no Visual Basic name, or one "
+                    "taken ignoring case): " +
+                    sample + (names_->made() > kNamesShown ? ", ..." : ""));
+  }
+  switch (table_.machine) {
+    case Machine::kX64:
+      notes.emplace_back("an x64 DLL: it loads only in 64-bit Office for x64");
+      break;
+    case Machine::kArm64:
+      notes.emplace_back("an ARM64 DLL: it loads only in Office for ARM64");
+      break;
+    case Machine::kX86:
+      notes.emplace_back("an x86 DLL: it loads only in 32-bit Office and VB6");
+      break;
+    case Machine::kOther:
+      notes.push_back("a DLL for machine 0x" + UpperHex(table_.machineCode) +
+                      ": neither Office nor VB6 loads it");
+      break;
+  }
+  if (table_.machine == Machine::kX86) {
+    std::size_t placeholders = 0;
+    for (std::size_t d = 0; d < declared_.size(); ++d) {
+      if (ParametersOf(Declared(d)).placeholder) ++placeholders;
+    }
+    if (placeholders != 0) {
+      notes.push_back(Counted(placeholders, "declaration") + " with the placeholder (" +
+                      std::string(dialect_->placeholder) +
+                      "), no stdcall decoration telling the parameters: give each its "
+                      "procedure's own before calling it; a cdecl procedure raises error 49 "
+                      "(Bad DLL calling convention) on every call");
+    }
+  }
+  notes.insert(notes.end(), leftOutNotes_.begin(), leftOutNotes_.end());
+  notes.push_back("module " + ModuleName(0) + ": " + Counted(declared_.size(), "declaration") +
+                  " in " + Counted(files(), "file") + ", " + std::to_string(names_->made()) +
+                  " under a made name, " + Counted(dataExports_, "data export") + " and " +
+                  Counted(leftOut_, "name") + " left out");
+  return notes;
+}
+
+}  // namespace kavronel::exports
