@@ -3,15 +3,14 @@
 #include <charconv>
 
 #include "exports/case_folded_names.h"
+#include "exports/library_path.h"
 #include "exports/made_name.h"
 #include "exports/vb_identifier.h"
 
 namespace kavronel::exports {
 
 std::string_view StemOf(std::string_view file) {
-  std::string_view last = file.substr(file.find_last_of("\\/") + 1);
-  // A Windows name such as "c:mathx.dll" keeps its file name only.
-  if (last.size() >= 2 && last[1] == ':') last.remove_prefix(2);
+  const std::string_view last = FileNameOf(file);
   return last.substr(0, last.rfind('.'));
 }
 

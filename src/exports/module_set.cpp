@@ -70,28 +70,32 @@ class ModuleSet::Classifier : public NameVisitor {
   std::vector<std::uint32_t>& declared_;
 };
 
-ModuleSet::ModuleSet(std::span<const std::uint8_t> dll, std::string_view stem,
-                     const Dialect& dialect)
+ModuleSet::ModuleSet(std::span<const std::uint8_t> dll, const Dialect& dialect)
     : dialect_(&dialect) {
   Classifier classifier(declared_);
   table_ = ReadExportTable(dll, classifier);
-  Settle(stem, classifier);
+  Settle(classifier);
 }
 
-ModuleSet::ModuleSet(ExportTable table, std::string_view stem, const Dialect& dialect)
+ModuleSet::ModuleSet(ExportTable table, const Dialect& dialect)
     : table_(std::move(table)), dialect_(&dialect) {
   Classifier classifier(declared_);
   for (std::uint32_t i = 0; i < table_.size(); ++i) classifier.Name(i, table_[i]);
-  Settle(stem, classifier);
+  Settle(classifier);
 }
 
-void ModuleSet::Settle(std::string_view stem, Classifier& classifier) {
-  classifier.Ordinals(table_.ordinalOnly);
-  const std::size_t files = std::max<std::size_t>(
+std::size_t ModuleSet::files() const {
+  return std::max<std::size_t>(
       1, (declared_.size() + kDeclarationsPerModule - 1) / kDeclarationsPerModule);
-  modules_.emplace(stem, files);
-  names_.emplace(declared_.size(), *modules_, [this](std::size_t d) { return Declared(d); });
+}
 
+void ModuleSet::NameModules(std::string_view stem) {
+  modules_.emplace(stem, files());
+  names_.emplace(declared_.size(), *modules_, [this](std::size_t d) { return Declared(d); });
+}
+
+void ModuleSet::Settle(Classifier& classifier) {
+  classifier.Ordinals(table_.ordinalOnly);
   dataExports_ = classifier.data.count();
   const auto note = [&](const NameTally& tally, std::string_view noun, std::string_view why,
                         bool sample = true) {
@@ -164,7 +168,7 @@ std::vector<std::string> ModuleSet::Notes() const {
       const DeclaredExport entry = Declared(d);
       sample += (shown++ == 0 ? "" : ", ") +
                 platform::Shown(entry.byOrdinal ? OrdinalAlias(entry.ordinal) : entry.name) +
-                " as " + std::string(names_->NameOf(d, room));
+                " as " + platform::Shown(names_->NameOf(d, room));
     }
     notes.push_back(Counted(names_->made(), "export") +
                     " under a made name, its own in the Alias (no Visual Basic name, or one "

@@ -25,17 +25,20 @@ inline constexpr std::size_t kDeclarationsPerModule = 1000;
 
 class ModuleSet {
  public:
-  // The modules of the export table read from a DLL's bytes, named from stem, each name
-  // classified as the reader checks it.
-  ModuleSet(std::span<const std::uint8_t> dll, std::string_view stem, const Dialect& dialect);
+  // The modules of the export table read from a DLL's bytes, each name classified as the reader
+  // checks it.
+  ModuleSet(std::span<const std::uint8_t> dll, const Dialect& dialect);
   // The same for a table held whole, as a test gives it.
-  ModuleSet(ExportTable table, std::string_view stem, const Dialect& dialect);
+  ModuleSet(ExportTable table, const Dialect& dialect);
   // The names refer to the set by where it is.
   ModuleSet(const ModuleSet&) = delete;
   ModuleSet& operator=(const ModuleSet&) = delete;
 
-  std::size_t files() const { return modules_->files(); }
+  // How many modules the declarations fill.
+  std::size_t files() const;
   std::size_t declarations() const { return declared_.size(); }
+  // Names the modules from stem, and the procedures; before Write, ModuleName and Notes.
+  void NameModules(std::string_view stem);
   std::string ModuleName(std::size_t file) const { return modules_->NameOf(file); }
 
   // The bytes of the module in file (from 0), every line ended by CR LF, handed to write in
@@ -48,7 +51,7 @@ class ModuleSet {
 
  private:
   class Classifier;
-  void Settle(std::string_view stem, Classifier& classifier);
+  void Settle(Classifier& classifier);
   DeclaredExport Declared(std::size_t declaration) const;
   Parameters ParametersOf(const DeclaredExport& entry) const;
 

@@ -49,10 +49,18 @@ HostError OutputFile::Open(const std::string& path, const FileIdentity& input,
 HostError OutputFile::Write(std::string_view bytes) { return WriteOut(file_, bytes); }
 
 HostError OutputFile::Finish() {
+  if (const HostError error = FlushAndClose()) return error;
+  return RenameIntoPlace();
+}
+
+HostError OutputFile::FlushAndClose() {
   if (replacing_) {
     if (const HostError error = FlushToDisk(file_)) return error;
   }
-  if (const HostError error = file_.Close()) return error;
+  return file_.Close();
+}
+
+HostError OutputFile::RenameIntoPlace() {
   if (!replacing_) return 0;
   if (const HostError error = RenameOver(temporary_, target_)) return error;
   temporary_.clear();

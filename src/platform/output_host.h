@@ -34,7 +34,8 @@ HostError OpenStraight(const std::string& path, HostFile& file);
 bool MeansNoReader(HostError error);
 
 // A new file with a short name in path's directory, taking on kept; it is removed when the run
-// is ended by a signal or a console event until RemoveTemporary or RenameOver.
+// is ended by a signal or a console event until RemoveTemporary or RenameOver, as every other
+// temporary file made so is.
 HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
                                 std::string& temporary);
 

@@ -94,6 +94,10 @@ class OutputFile {
   HostError Write(std::string_view bytes);
   // Flushed, closed, and renamed into place.
   HostError Finish();
+  // Finish in two steps, so that several files all reach the disk before any is renamed: the
+  // bytes flushed to the disk and the file closed, then the replacement renamed into place.
+  HostError FlushAndClose();
+  HostError RenameIntoPlace();
 
  private:
   void Discard();

@@ -65,7 +65,8 @@ void ExpectModule(Machine machine, const std::vector<Case>& cases,
     named.push_back(Named(entry.name, entry.address));
     named.back().data = entry.address == 1;
   }
-  const ModuleSet set(TableOf(named, machine, std::move(ordinals)), "mathx", kVba7);
+  ModuleSet set(TableOf(named, machine, std::move(ordinals)), kVba7);
+  set.NameModules("mathx");
   const std::vector<std::string> lines = Lines(set);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Attribute VB_Name = \"mathx\"");
@@ -153,7 +154,8 @@ TEST(ExportsModule, LeavesOutWhatNoDeclarationCanCall) {
 TEST(ExportsModule, BreaksALongDeclarationBetweenClauses) {
   const std::string stdcall = std::string(1009, 'a') + "@240";
   const std::vector<NamedExport> named{Named(kLongest), Named(stdcall)};
-  const ModuleSet set(TableOf(named, Machine::kX86), "m", kVba7);
+  ModuleSet set(TableOf(named, Machine::kX86), kVba7);
+  set.NameModules("m");
   const std::vector<std::string> lines = Lines(set);
   ASSERT_EQ(lines.size(), 1u + 3 + 4);
   EXPECT_EQ(lines[1], "Declare PtrSafe Sub " + std::string(255, 'a') + " Lib \"mathx.dll\" _");
@@ -167,7 +169,8 @@ TEST(ExportsModule, BreaksALongDeclarationBetweenClauses) {
 }
 
 TEST(ExportsModule, WritesNoPtrSafeNorLongPtrForVb6) {
-  const ModuleSet set(TableOf({Named("F")}, Machine::kX86), "m", kVb6);
+  ModuleSet set(TableOf({Named("F")}, Machine::kX86), kVb6);
+  set.NameModules("m");
   EXPECT_EQ(Lines(set).at(1), "Declare Sub F Lib \"mathx.dll\" Alias \"F\" (ByVal X As Long)");
 }
 
@@ -177,7 +180,8 @@ TEST(ExportsModule, FillsModulesOfAThousandNamedMThenM_2) {
   names.push_back("m_2");  // the second module's name, taken by no procedure
   std::vector<NamedExport> named;
   for (const std::string& name : names) named.push_back(Named(name));
-  const ModuleSet set(TableOf(named, Machine::kX64), "m", kVba7);
+  ModuleSet set(TableOf(named, Machine::kX64), kVba7);
+  set.NameModules("m");
   ASSERT_EQ(set.files(), 3u);
   EXPECT_EQ(Lines(set, 0).size(), 1001u);
   EXPECT_EQ(Lines(set, 1).at(0), "Attribute VB_Name = \"m_2\"");
