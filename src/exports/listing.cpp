@@ -117,6 +117,10 @@ class Listing::NameClassifier : public NameVisitor {
       notVb.Add(name);
       if (vbNamesOnly_) return;
     }
+    if (entry.data) {  // a row kavronel declares as a procedure all the same
+      data.Add(name);
+      if (vbNamesOnly_) return;
+    }
     kept_[index] = true;
     ++keptCount;
     folded->Sift(name);
@@ -128,6 +132,7 @@ class Listing::NameClassifier : public NameVisitor {
   NameTally badBytes;
   NameTally tooLong;
   NameTally notVb;
+  NameTally data;
   std::optional<CaseFoldedNames> folded;  // from the count on
 
   bool vbNamesOnly() const { return vbNamesOnly_; }
@@ -153,32 +158,21 @@ Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath
 }
 
 void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
-  const bool vbNamesOnly = classifier.vbNamesOnly();
   const std::string kLineEnd = "\r\n";
   head_ = std::string(listing::kTitle) + kLineEnd + std::string(listing::kHeadWords) +
           std::string(libraryPath) + kLineEnd + std::string(listing::kColumnHeader) + kLineEnd +
           kLineEnd;
-
-  const NameTally& empty = classifier.empty;
-  const NameTally& badBytes = classifier.badBytes;
-  const NameTally& tooLong = classifier.tooLong;
-  const NameTally& notVb = classifier.notVb;
-  NameTally caseTwins;                     // left out with vbNamesOnly
-  std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
-  std::vector<bool> clashing;
-  if (classifier.folded) {
-    classifier.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
-      if (vbNamesOnly) {
-        kept_[i] = false;
-        caseTwins.Add(table_.NameOf(i));
-      } else {
-        if (clashing.empty()) clashing.resize(table_.size());
-        if (!clashing[first]) clashFirsts.push_back(first);
-        clashing[first] = true;
-      }
-    });
+  NoteImage();
+  NoteLeftOut(classifier);
+  SettleCaseTwins(classifier);
+  if (table_.kind == ImageKind::kPe32Plus) {
+    notes.push_back("a 64-bit " + std::string(table_.dll ? "DLL" : "program") +
+                    ": 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
+                    "declarations (--vba7 writes them)");
   }
+}
 
+void Listing::NoteImage() {
   const std::string image = table_.dll ? "the DLL" : "the program";
   if (!table_.dll) {
     notes.push_back(
@@ -194,22 +188,30 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
     notes.push_back(Counted(table_.ordinalOnly.size(), "export") +
                     " by ordinal only left out (no name to declare)");
   }
+}
+
+void Listing::NoteLeftOut(const NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
   const NameTally& unaddressed = classifier.unaddressed;
   if (unaddressed.count() != 0) {
     notes.push_back(
         Counted(unaddressed.count(), "name") +
         " whose export address is 0 left out (no procedure to call): " + unaddressed.Sample());
   }
+  const NameTally& empty = classifier.empty;
   if (empty.count() != 0) notes.push_back(Counted(empty.count(), "empty name") + " left out");
+  const NameTally& badBytes = classifier.badBytes;
   if (badBytes.count() != 0) {
     notes.push_back(
         Counted(badBytes.count(), "name") +
         " with a control byte, space, comma or quotation mark left out: " + badBytes.Sample());
   }
+  const NameTally& tooLong = classifier.tooLong;
   if (tooLong.count() != 0) {
     notes.push_back(Counted(tooLong.count(), "name") + " longer than " +
                     std::to_string(kLongestVbName) + " bytes left out: " + tooLong.Sample());
   }
+  const NameTally& notVb = classifier.notVb;
   if (notVb.count() != 0) {
     const bool one = notVb.count() == 1;
     notes.push_back(
@@ -217,8 +219,38 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
         (one ? " that is no Visual Basic identifier" : " that are no Visual Basic identifiers") +
         (vbNamesOnly ? " left out (--vb-names): "
                      : std::string(" kept; in Visual Basic ") + (one ? "it needs" : "they need") +
-                           " an Alias (--vb-names leaves them out): ") +
+                           " an Alias (--vba7 writes a module with one): ") +
         notVb.Sample());
+  }
+  const NameTally& data = classifier.data;
+  if (data.count() != 0) {
+    notes.push_back(Counted(data.count(), "data export") +
+                    (vbNamesOnly ? " left out (--vb-names)"
+                                 : std::string(" kept, though no procedure lies at ") +
+                                       (data.count() == 1 ? "its address" : "their addresses") +
+                                       " (--vb-names and --vba7 leave them out)") +
+                    ": " + data.Sample());
+  }
+}
+
+// The names that differ only in case from one before them: left out with --vb-names, else
+// noted in groups.
+void Listing::SettleCaseTwins(NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
+  NameTally caseTwins;                     // left out with vbNamesOnly
+  std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
+  std::vector<bool> clashing;
+  if (classifier.folded) {
+    classifier.folded->FindTwins(table_, kept_, [&](std::uint32_t i, std::uint32_t first) {
+      if (vbNamesOnly) {
+        kept_[i] = false;
+        caseTwins.Add(table_.NameOf(i));
+      } else {
+        if (clashing.empty()) clashing.resize(table_.size());
+        if (!clashing[first]) clashFirsts.push_back(first);
+        clashing[first] = true;
+      }
+    });
   }
   if (!clashFirsts.empty()) {
     std::string sample;
@@ -239,11 +271,6 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
   }
   if (table_.size() != 0 && classifier.keptCount == caseTwins.count()) {
     notes.push_back("no name is left to declare: the listing has no exports");
-  }
-  if (table_.kind == ImageKind::kPe32Plus) {
-    notes.push_back("a 64-bit " + std::string(table_.dll ? "DLL" : "program") +
-                    ": 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
-                    "declarations");
   }
 }
 

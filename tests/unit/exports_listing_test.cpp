@@ -119,7 +119,7 @@ TEST(ExportListing, KeepsNamesThatNeedAnAliasOrLeavesThemOutWithVbNames) {
   EXPECT_EQ(std::count(keptBytes.begin(), keptBytes.end(), '\n'), 4 + 7 + 1);
   EXPECT_EQ(NoteWith(kept, "Alias"),
             "6 names that are no Visual Basic identifiers kept; in Visual Basic they need an "
-            "Alias (--vb-names leaves them out): _start, ?f@@YAXXZ, Foo@8, ...");
+            "Alias (--vba7 writes a module with one): _start, ?f@@YAXXZ, Foo@8, ...");
 
   const Listing vbOnly = Listing(table, "C:\\LIBS\\MATHX.DLL", true);
   EXPECT_EQ(vbOnly.Bytes(), kHead + "1 1 Plain_1 (A0)\r\n\r\n");
@@ -264,7 +264,7 @@ TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
           "a program, not a DLL (its file header's DLL flag is clear): its exports are "
           "listed as a DLL's would be",
           "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
-          "declarations"}));
+          "declarations (--vba7 writes them)"}));
   ExportTable none;
   none.dll = false;
   EXPECT_EQ(Listing(none, "X.EXE", false).notes.back(),
