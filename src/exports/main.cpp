@@ -33,32 +33,59 @@ constexpr int kUsageError = 2;
 constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 32;
 
 constexpr std::string_view kUsage =
-    "usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL";
+    "usage: kavronel-exports [--vba7 | --vb6 | --vb-names] [--as PATH] [-o FILE] LIBRARY.DLL";
+
+// The two-step way as the host's own shell takes it: the listing goes where kavronel reads it,
+// Temp\Temp.EXP of drive C:, in a folder that a fresh machine may lack.
+#ifdef _WIN32
+#define KAVRONEL_TWO_STEPS                                    \
+  "  mkdir C:\\Temp                  (where it is missing)\n" \
+  "  kavronel-exports -o C:\\Temp\\Temp.EXP mathx.dll\n"      \
+  "  kavronel\n"                                              \
+  "(drive C: is the real one unless KAVRONEL_DRIVE_C names another folder)\n"
+#else
+#define KAVRONEL_TWO_STEPS                                                        \
+  "  mkdir -p Temp && kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"  \
+  "(in the directory that is drive C:, the current one unless KAVRONEL_DRIVE_C\n" \
+  "names another)\n"
+#endif
 
 constexpr std::string_view kHelp =
-    "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"
-    "Writes the export listing of a PE DLL (32-bit or 64-bit) in the form that\n"
-    "kavronel converts:\n"
-    "  kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"
+    "Usage: kavronel-exports [--vba7 | --vb6 | --vb-names] [--as PATH] [-o FILE]\n"
+    "                        LIBRARY.DLL\n"
+    "Writes the exports of a PE DLL (32-bit or 64-bit) as a declaration module\n"
+    "that today's Visual Basic compiles as it is, or as the export listing that\n"
+    "kavronel converts into the original's module. mathx.dll stands for your DLL.\n"
     "\n"
-    "  --as PATH    the library path the module quotes and takes its path and name\n"
-    "               from (default: the DLL's file name in upper case, such as\n"
-    "               MATHX.DLL); a DOS name with 8.3 components such as\n"
-    "               C:\\LIBS\\MATHX.DLL\n"
-    "  --vb-names   leave out names that are no Visual Basic identifiers (reserved\n"
-    "               words in any case included) and names that differ only in case\n"
-    "               from one before them, so that Visual Basic compiles the module\n"
-    "  -o FILE      write the listing to FILE, whole or not at all: a link is\n"
-    "               followed; a regular FILE is replaced through a temporary file\n"
-    "               beside it, keeping its permissions; a device or a FIFO with a\n"
-    "               reader is written straight; never the DLL, a directory or a\n"
-    "               read-only file\n"
+    "A module for VBA 7, to import with File > Import File:\n"
+    "  kavronel-exports --vba7 -o MATHX.BAS mathx.dll\n"
+    "The original's module, in two steps:\n" KAVRONEL_TWO_STEPS
+    "\n"
+    "  --vba7       write a module for VBA 7 (Office 2010 and later, 32- and\n"
+    "               64-bit; twinBASIC): Declare PtrSafe, an Alias on every line\n"
+    "  --vb6        write a module for VB6 and VBA 6: the same without PtrSafe\n"
+    "  --as PATH    the library path: for a module, the Lib each declaration\n"
+    "               quotes, any Windows path (default: the DLL's file name, such\n"
+    "               as mathx.dll); for the listing, a DOS name with 8.3\n"
+    "               components such as C:\\LIBS\\MATHX.DLL, which kavronel's\n"
+    "               module takes its path and name from (default: the DLL's file\n"
+    "               name in upper case)\n"
+    "  --vb-names   for the listing: leave out names that are no Visual Basic\n"
+    "               identifiers (reserved words in any case included), names\n"
+    "               that differ only in case from one before them, and data\n"
+    "               exports; kavronel's module then needs no Alias, though\n"
+    "               64-bit Office still needs PtrSafe, which --vba7 writes\n"
+    "  -o FILE      write to FILE, whole or not at all: a link is followed; a\n"
+    "               regular FILE is replaced through a temporary file beside it,\n"
+    "               keeping its permissions; a device or a FIFO with a reader is\n"
+    "               written straight; never the DLL, a directory or a read-only\n"
+    "               file. Modules past 1000 declarations go on in FILE_2, FILE_3\n"
+    "               ... beside it, and need a regular FILE\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n"
     "  --           end the options: what follows is LIBRARY.DLL\n"
     "\n"
-    "Standard error tells what the listing leaves out and what needs care in\n"
-    "Visual Basic.\n"
+    "Standard error tells what is left out and what needs care in Visual Basic.\n"
     "Exit status: 0 written, 1 a bad DLL or library path or a failed write,\n"
     "2 a usage error.\n"
     "The whole manual: " KAVRONEL_MANUAL ".\n";

@@ -60,8 +60,17 @@ TEST_F(ExportsProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = RunExports({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.output.starts_with(
-      "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"));
+      "Usage: kavronel-exports [--vba7 | --vb6 | --vb-names] [--as PATH] [-o FILE]\n"));
   EXPECT_EQ(help.errors, "");
+  for (std::size_t at = 0; at < help.output.size();) {
+    const std::size_t end = help.output.find('\n', at);
+    EXPECT_LE(end - at, 79u) << help.output.substr(at, end - at);
+    at = end + 1;
+  }
+  // The two steps as typed here: the listing where kavronel reads it, its folder made first.
+  EXPECT_NE(help.output.find(
+                "  mkdir -p Temp && kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"),
+            std::string::npos);
   EXPECT_EQ(RunExports({"x.dll", "-h"}).output, help.output);
   const ProgramRun version = RunExports({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
