@@ -1,5 +1,6 @@
 #include "exports/declaration.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,7 @@ constexpr std::string_view kQuote = "\"";
 // A clause on a line of its own, followed by a break.
 bool FitsAlone(std::size_t clause) { return clause + kBreakMark <= kLongestLine; }
 
-void PutParameter(std::string& out, std::uint64_t number, bool first, bool last) {
-  if (first) out += '(';
+void PutParameter(std::string& out, std::uint64_t number, bool last) {
   out += "ByVal a";
   out += std::to_string(number);
   out += " As Long";
@@ -35,30 +35,49 @@ bool AliasFits(std::string_view alias) {
   return FitsAlone(kAlias.size() + alias.size() + kQuote.size());
 }
 
-void PutDeclaration(std::string& out, const Dialect& dialect, std::string_view name,
-                    std::string_view library, std::string_view alias, Parameters parameters) {
+DeclarationWriter::DeclarationWriter(const Dialect& dialect, std::string_view library)
+    : dialect_(dialect),
+      library_(library),
+      middle_(" " + std::string(kLib) + library_ + std::string(kQuote) + " " + std::string(kAlias)),
+      placeholderEnd_(std::string(kQuote) + " (" + std::string(dialect.placeholder) + ")" +
+                      std::string(kLineEnd)) {}
+
+char* DeclarationWriter::Put(char* out, std::string_view name, std::string_view alias,
+                             Parameters parameters) const {
+  // The usual declaration, with its placeholder on one line, in five pieces.
+  if (parameters.placeholder && dialect_.opening.size() + name.size() + middle_.size() +
+                                        alias.size() + placeholderEnd_.size() <=
+                                    kLongestLine + kLineEnd.size()) {
+    for (const std::string_view piece : {dialect_.opening, name, std::string_view(middle_), alias,
+                                         std::string_view(placeholderEnd_)}) {
+      out = std::copy(piece.begin(), piece.end(), out);
+    }
+    return out;
+  }
+  std::string laidOut;
+  PutLaidOut(laidOut, name, alias, parameters);
+  return std::copy(laidOut.begin(), laidOut.end(), out);
+}
+
+void DeclarationWriter::PutLaidOut(std::string& out, std::string_view name, std::string_view alias,
+                                   Parameters parameters) const {
+  const Dialect& dialect = dialect_;
+  const std::string_view library = library_;
   const std::size_t start = out.size();
   out += dialect.opening;
   out += name;
-  out += ' ';
-  out += kLib;
-  out += library;
-  out += kQuote;
-  out += ' ';
-  out += kAlias;
+  out += middle_;
   out += alias;
   out += kQuote;
-  out += ' ';
+  out += " (";
   if (parameters.placeholder) {
-    out += '(';
     out += dialect.placeholder;
     out += ')';
-  } else if (parameters.longs == 0) {
-    out += "()";
   } else {
+    if (parameters.longs == 0) out += ')';
     for (std::uint64_t k = 1; k <= parameters.longs; ++k) {
       if (k != 1) out += ' ';
-      PutParameter(out, k, k == 1, k == parameters.longs);
+      PutParameter(out, k, k == parameters.longs);
     }
   }
   if (out.size() - start <= kLongestLine) {
@@ -67,7 +86,8 @@ void PutDeclaration(std::string& out, const Dialect& dialect, std::string_view n
   }
   // Too long for one line: the clauses and parameters, as many to a line as fit, each space
   // between them a place for a break. With the name, the library and the Alias each fitting a
-  // line and at most 60 parameters, that is a few lines, far from kMostBreaks.
+  // line and at most 60 parameters, that is a few lines, far from the 24 breaks a declaration may
+  // have.
   const std::string logical = out.substr(start);
   out.resize(start);
   std::vector<std::string_view> pieces;

@@ -32,9 +32,28 @@ inline constexpr Dialect kVb6{"Declare Sub ", "ByVal X As Long"};
 bool LibraryFits(std::string_view library);
 bool AliasFits(std::string_view alias);
 
-// Appends `Declare [PtrSafe ]Sub name Lib "library" Alias "alias" (parameters)` and its line
-// end to out; name is at most 255 bytes, library and alias fit.
-void PutDeclaration(std::string& out, const Dialect& dialect, std::string_view name,
-                    std::string_view library, std::string_view alias, Parameters parameters);
+// Writes `Declare [PtrSafe ]Sub name Lib "library" Alias "alias" (parameters)` and its line
+// end, for names of at most 255 bytes and a library and Aliases that fit.
+class DeclarationWriter {
+ public:
+  // The most bytes a declaration takes, its breaks included.
+  static constexpr std::size_t kLongest = 4 * 1024;
+
+  DeclarationWriter(const Dialect& dialect, std::string_view library);
+
+  // Puts a declaration at out, which has room for kLongest bytes; gives its end.
+  char* Put(char* out, std::string_view name, std::string_view alias, Parameters parameters) const;
+
+ private:
+  void PutLaidOut(std::string& out, std::string_view name, std::string_view alias,
+                  Parameters parameters) const;
+
+  const Dialect& dialect_;
+  std::string library_;
+  // What stands between the name and the Alias's text, and after it with the placeholder: the
+  // same in every declaration of the library.
+  std::string middle_;
+  std::string placeholderEnd_;
+};
 
 }  // namespace kavronel::exports

@@ -123,13 +123,15 @@ class Sections {
   }
 
   // Whether rva lies in a section that can execute, as a procedure's address does. Addresses
-  // mostly lie in one code section: the one found last is tried first.
+  // mostly lie in one code section: the range of RVAs found last, and what it said, are kept.
   bool Executes(std::uint32_t rva) const {
-    if (!Holds(recentCode_, rva)) {
-      recentCode_ = IndexOf(rva);
-      if (!Holds(recentCode_, rva)) return false;
-    }
-    return sections_[recentCode_].executes;
+    if (rva - lastRange_ < lastExtent_) return lastExecutes_;
+    const std::size_t index = IndexOf(rva);
+    if (!Holds(index, rva)) return false;
+    lastRange_ = sections_[index].address;
+    lastExtent_ = sections_[index].extent;
+    lastExecutes_ = sections_[index].executes;
+    return lastExecutes_;
   }
 
   // The bytes of the NUL-terminated string at rva, which must end within its section.
@@ -202,8 +204,10 @@ class Sections {
   Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
-  mutable std::size_t recent_ = 0;        // the section of the last read, or none
-  mutable std::size_t recentCode_ = 0;    // the section of the last address asked of
+  mutable std::size_t recent_ = 0;       // the section of the last read, or none
+  mutable std::uint32_t lastRange_ = 0;  // the section of the last address asked of, if any
+  mutable std::uint32_t lastExtent_ = 0;
+  mutable bool lastExecutes_ = false;
   mutable std::uint32_t lastString_ = 0;  // the RVA of the last string placed, and its place
   mutable std::uint64_t lastOffset_ = 0;
   mutable std::uint64_t lastRoom_ = 0;
@@ -254,7 +258,8 @@ class ImageExports {
     return sections_.String(image_.U32(names + 4ULL * index, kNamesWhat),
                             What{"export name ", static_cast<std::int64_t>(index)});
   }
-  NamedExport Named(std::size_t index) const {
+  // With classified, whether the export is data too.
+  NamedExport Named(std::size_t index, bool classified = true) const {
     const std::uint16_t function = image_.U16(ordinals + 2ULL * index, kOrdinalsWhat);
     if (function >= functionCount) {
       Fault("the ordinal index of export name " + std::to_string(index) + " (" +
@@ -269,7 +274,7 @@ class ImageExports {
     if (Forwarded(entry.address)) {
       entry.forwarder = sections_.String(
           entry.address, What{"the forwarder of export name ", static_cast<std::int64_t>(index)});
-    } else {
+    } else if (classified) {
       entry.data = entry.address != 0 && !sections_.Executes(entry.address);
     }
     return entry;
@@ -308,6 +313,10 @@ std::size_t ExportTable::size() const { return image_ ? image_->nameCount : held
 
 NamedExport ExportTable::operator[](std::size_t index) const {
   return image_ ? image_->Named(index) : held_[index];
+}
+
+NamedExport ExportTable::Row(std::size_t index) const {
+  return image_ ? image_->Named(index, false) : held_[index];
 }
 
 std::string_view ExportTable::NameOf(std::size_t index) const {

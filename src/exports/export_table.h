@@ -55,6 +55,9 @@ class ExportTable {
 
   std::size_t size() const;
   NamedExport operator[](std::size_t index) const;
+  // The same without telling data from procedures (data is false), as the listing's rows are
+  // written: that costs a lookup a name, and the names were classified when they were read.
+  NamedExport Row(std::size_t index) const;
   std::string_view NameOf(std::size_t index) const;
 
   ImageKind kind = ImageKind::kPe32;

@@ -285,7 +285,7 @@ void Listing::Write(const std::function<void(std::string_view)>& write) const {
       write({start, static_cast<std::size_t>(out - start)});
       out = start;
     }
-    out = PutRow(out, table_[i]);
+    out = PutRow(out, table_.Row(i));
   }
   if (static_cast<std::size_t>(out - start) > kBlock - 2) {
     write({start, static_cast<std::size_t>(out - start)});

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "exports/case_folded_names.h"
-#include "exports/vb_identifier.h"
-
 namespace kavronel::exports {
 namespace {
 
@@ -71,14 +68,6 @@ std::size_t PutMadeName(std::string_view text, std::size_t longest, char* out) {
     out[length++] = IsNameCharacter(text[i]) ? text[i] : '_';
   }
   return length;
-}
-
-bool IsDeclarableName(std::string_view name) {
-  if (!IsVbIdentifier(name)) return false;
-  for (const std::string_view word : {"Lib", "Alias", "PtrSafe"}) {
-    if (EqualIgnoringCase(name, word)) return false;
-  }
-  return true;
 }
 
 }  // namespace kavronel::exports

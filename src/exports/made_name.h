@@ -23,8 +23,4 @@ std::optional<std::uint64_t> StdcallBytes(std::string_view name);
 // does not begin with a letter. Gives its length.
 std::size_t PutMadeName(std::string_view text, std::size_t longest, char* out);
 
-// Whether name is a legal name for a procedure of a module: a Visual Basic identifier, and none
-// of the words a Declare statement gives a meaning of its own.
-bool IsDeclarableName(std::string_view name);
-
 }  // namespace kavronel::exports

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "exports/made_name.h"
 #include "exports/name_tally.h"
 #include "exports/upper_hex.h"
+#include "exports/vb_identifier.h"
 #include "platform/shown.h"
 
 namespace kavronel::exports {
 namespace {
 
-constexpr std::uint32_t kByOrdinal = std::uint32_t{1} << 31;
 constexpr std::uint64_t kLargestOrdinal = 65535;  // "#N" in an Alias goes no higher
 constexpr std::uint64_t kMostStdcallBytes = 240;  // 60 parameters
 constexpr std::size_t kBlock = 1 << 16;
@@ -32,28 +33,34 @@ std::string OrdinalAlias(std::uint64_t ordinal) { return "#" + std::to_string(or
 // those left out.
 class ModuleSet::Classifier : public NameVisitor {
  public:
-  explicit Classifier(std::vector<std::uint32_t>& declared) : declared_(declared) {}
+  Classifier(std::vector<std::string_view>& named, std::vector<bool>& identifiers)
+      : named_(named), identifiers_(identifiers) {}
 
-  void Count(std::size_t names) override { declared_.reserve(names); }
-  void Name(std::uint32_t index, const NamedExport& entry) override {
+  void Count(std::size_t names) override { named_.reserve(names); }
+  void Name(std::uint32_t, const NamedExport& entry) override {
     const std::string_view name = entry.name;
     if (entry.address == 0) return unaddressed.Add(name);
     if (entry.data) return data.Add(name);
+    // The usual name: none of the faults below.
+    if (IsVbIdentifier(name)) {
+      identifiers_.push_back(true);
+      return named_.push_back(name);
+    }
     if (name.empty()) return empty.Add(name);
     if (name.front() == '#') return ordinalLike.Add(name);
     if (HasBadByte(name)) return badBytes.Add(name);
     if (!AliasFits(name)) return tooLong.Add(name);
-    declared_.push_back(index);
+    identifiers_.push_back(false);
+    named_.push_back(name);
   }
-  void Ordinals(const std::vector<OrdinalExport>& exports) {
-    for (std::uint32_t i = 0; i < exports.size(); ++i) {
-      const OrdinalExport& entry = exports[i];
+  void Ordinals(const std::vector<OrdinalExport>& exports, std::vector<std::uint64_t>& declared) {
+    for (const OrdinalExport& entry : exports) {
       if (entry.data) {
         data.Add(OrdinalAlias(entry.ordinal));
       } else if (entry.ordinal > kLargestOrdinal) {
         largeOrdinals.Add(OrdinalAlias(entry.ordinal));
       } else {
-        declared_.push_back(i | kByOrdinal);
+        declared.push_back(entry.ordinal);
       }
     }
   }
@@ -67,35 +74,36 @@ class ModuleSet::Classifier : public NameVisitor {
   NameTally largeOrdinals;
 
  private:
-  std::vector<std::uint32_t>& declared_;
+  std::vector<std::string_view>& named_;
+  std::vector<bool>& identifiers_;
 };
 
 ModuleSet::ModuleSet(std::span<const std::uint8_t> dll, const Dialect& dialect)
     : dialect_(&dialect) {
-  Classifier classifier(declared_);
+  Classifier classifier(named_, identifiers_);
   table_ = ReadExportTable(dll, classifier);
   Settle(classifier);
 }
 
 ModuleSet::ModuleSet(ExportTable table, const Dialect& dialect)
     : table_(std::move(table)), dialect_(&dialect) {
-  Classifier classifier(declared_);
+  Classifier classifier(named_, identifiers_);
   for (std::uint32_t i = 0; i < table_.size(); ++i) classifier.Name(i, table_[i]);
   Settle(classifier);
 }
 
 std::size_t ModuleSet::files() const {
   return std::max<std::size_t>(
-      1, (declared_.size() + kDeclarationsPerModule - 1) / kDeclarationsPerModule);
+      1, (declarations() + kDeclarationsPerModule - 1) / kDeclarationsPerModule);
 }
 
 void ModuleSet::NameModules(std::string_view stem) {
   modules_.emplace(stem, files());
-  names_.emplace(declared_.size(), *modules_, [this](std::size_t d) { return Declared(d); });
+  names_.emplace(declarations(), *modules_, [this](std::size_t d) { return Declared(d); });
 }
 
 void ModuleSet::Settle(Classifier& classifier) {
-  classifier.Ordinals(table_.ordinalOnly);
+  classifier.Ordinals(table_.ordinalOnly, byOrdinal_);
   dataExports_ = classifier.data.count();
   const auto note = [&](const NameTally& tally, std::string_view noun, std::string_view why,
                         bool sample = true) {
@@ -120,11 +128,8 @@ void ModuleSet::Settle(Classifier& classifier) {
 }
 
 DeclaredExport ModuleSet::Declared(std::size_t declaration) const {
-  const std::uint32_t index = declared_[declaration];
-  if ((index & kByOrdinal) != 0) {
-    return {{}, table_.ordinalOnly[index & ~kByOrdinal].ordinal, true};
-  }
-  return {table_.NameOf(index), 0, false};
+  if (declaration >= named_.size()) return {{}, byOrdinal_[declaration - named_.size()], true};
+  return {named_[declaration], 0, false, identifiers_[declaration]};
 }
 
 Parameters ModuleSet::ParametersOf(const DeclaredExport& entry) const {
@@ -140,21 +145,24 @@ Parameters ModuleSet::ParametersOf(const DeclaredExport& entry) const {
 
 void ModuleSet::Write(std::size_t file, std::string_view library,
                       const std::function<void(std::string_view)>& write) const {
-  std::string out = "Attribute VB_Name = \"" + ModuleName(file) + "\"\r\n";
-  out.reserve(kBlock + 4 * kLongestLine);
-  const std::size_t end = std::min(declared_.size(), (file + 1) * kDeclarationsPerModule);
+  write("Attribute VB_Name = \"" + ModuleName(file) + "\"\r\n");
+  const DeclarationWriter writer(*dialect_, library);
+  const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+  char* const start = block.get();
+  char* out = start;
+  const std::size_t end = std::min(declarations(), (file + 1) * kDeclarationsPerModule);
   NameBuffer room;
   for (std::size_t d = file * kDeclarationsPerModule; d < end; ++d) {
+    if (static_cast<std::size_t>(out - start) > kBlock - DeclarationWriter::kLongest) {
+      write({start, static_cast<std::size_t>(out - start)});
+      out = start;
+    }
     const DeclaredExport entry = Declared(d);
     const std::string alias = entry.byOrdinal ? OrdinalAlias(entry.ordinal) : std::string();
-    PutDeclaration(out, *dialect_, names_->NameOf(d, room), library,
-                   entry.byOrdinal ? std::string_view(alias) : entry.name, ParametersOf(entry));
-    if (out.size() >= kBlock) {
-      write(out);
-      out.clear();
-    }
+    out = writer.Put(out, names_->NameOf(d, entry, room),
+                     entry.byOrdinal ? std::string_view(alias) : entry.name, ParametersOf(entry));
   }
-  if (!out.empty()) write(out);
+  if (out != start) write({start, static_cast<std::size_t>(out - start)});
 }
 
 std::vector<std::string> ModuleSet::Notes() const {
@@ -163,7 +171,7 @@ std::vector<std::string> ModuleSet::Notes() const {
     std::string sample;
     std::size_t shown = 0;
     NameBuffer room;
-    for (std::size_t d = 0; d < declared_.size() && shown < kNamesShown; ++d) {
+    for (std::size_t d = 0; d < declarations() && shown < kNamesShown; ++d) {
       if (!names_->Made(d)) continue;
       const DeclaredExport entry = Declared(d);
       sample += (shown++ == 0 ? "" : ", ") +
@@ -192,7 +200,7 @@ std::vector<std::string> ModuleSet::Notes() const {
   }
   if (table_.machine == Machine::kX86) {
     std::size_t placeholders = 0;
-    for (std::size_t d = 0; d < declared_.size(); ++d) {
+    for (std::size_t d = 0; d < declarations(); ++d) {
       if (ParametersOf(Declared(d)).placeholder) ++placeholders;
     }
     if (placeholders != 0) {
@@ -204,7 +212,7 @@ std::vector<std::string> ModuleSet::Notes() const {
     }
   }
   notes.insert(notes.end(), leftOutNotes_.begin(), leftOutNotes_.end());
-  notes.push_back("module " + ModuleName(0) + ": " + Counted(declared_.size(), "declaration") +
+  notes.push_back("module " + ModuleName(0) + ": " + Counted(declarations(), "declaration") +
                   " in " + Counted(files(), "file") + ", " + std::to_string(names_->made()) +
                   " under a made name, " + Counted(dataExports_, "data export") + " and " +
                   Counted(leftOut_, "name") + " left out");

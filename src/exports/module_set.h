@@ -36,7 +36,7 @@ class ModuleSet {
 
   // How many modules the declarations fill.
   std::size_t files() const;
-  std::size_t declarations() const { return declared_.size(); }
+  std::size_t declarations() const { return named_.size() + byOrdinal_.size(); }
   // Names the modules from stem, and the procedures; before Write, ModuleName and Notes.
   void NameModules(std::string_view stem);
   std::string ModuleName(std::size_t file) const { return modules_->NameOf(file); }
@@ -57,9 +57,11 @@ class ModuleSet {
 
   ExportTable table_;
   const Dialect* dialect_;
-  // Each declaration's export: its index in the name table, or with kByOrdinal its index in the
-  // table's exports by ordinal only.
-  std::vector<std::uint32_t> declared_;
+  // The declarations' exports: the names, read in place, then the ordinals of those by ordinal
+  // only.
+  std::vector<std::string_view> named_;
+  std::vector<std::uint64_t> byOrdinal_;
+  std::vector<bool> identifiers_;  // whether each declaration's export name is an identifier
   std::optional<ModuleNames> modules_;
   std::optional<ProcedureNames> names_;
   std::vector<std::string> leftOutNotes_;

@@ -7,6 +7,7 @@
 
 #include "exports/case_folded_names.h"
 #include "exports/made_name.h"
+#include "exports/vb_identifier.h"
 
 namespace kavronel::exports {
 namespace {
@@ -15,14 +16,15 @@ constexpr std::string_view kOrdinalName = "Ordinal_";
 
 std::uint32_t CheckOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-// The words of a Declare statement, legal as names elsewhere, and the reserved words.
-bool IsReservedHere(std::string_view name) {
-  if (IsVbReservedWord(name)) return true;
+// The words a Declare statement gives a meaning of its own, legal as names elsewhere.
+bool IsDeclareWord(std::string_view name) {
   for (const std::string_view word : {"Lib", "Alias", "PtrSafe"}) {
     if (EqualIgnoringCase(name, word)) return true;
   }
   return false;
 }
+
+bool IsReservedHere(std::string_view name) { return IsVbReservedWord(name) || IsDeclareWord(name); }
 
 }  // namespace
 
@@ -36,7 +38,7 @@ ProcedureNames::ProcedureNames(std::size_t count, const ModuleNames& modules, So
   for (std::size_t d = 0; d < count; ++d) {
     const DeclaredExport entry = source_(d);
     const std::uint64_t hash = FoldedHash(entry.name);
-    if (!entry.byOrdinal && IsDeclarableName(entry.name) && !modules_.Holds(entry.name) &&
+    if (entry.identifier && !IsDeclareWord(entry.name) && !modules_.Holds(entry.name) &&
         !Taken(entry.name, hash)) {
       Take(d, hash);
     } else {
@@ -47,13 +49,14 @@ ProcedureNames::ProcedureNames(std::size_t count, const ModuleNames& modules, So
   for (std::size_t d = 0; d < count; ++d) {
     if (number_[d] == kOwn) continue;
     ++made_;
-    const std::string_view bare = MadeName(d, 1, room);
+    const DeclaredExport entry = source_(d);
+    const std::string_view bare = MadeName(entry, 1, room);
     std::uint64_t hash = FoldedHash(bare);
     std::uint32_t number = 1;
     if (IsReservedHere(bare) || modules_.Holds(bare) || Taken(bare, hash)) {
       const auto next = nextNumber_.try_emplace(hash, 2).first;
       for (number = next->second;; ++number) {
-        const std::string_view name = MadeName(d, number, room);
+        const std::string_view name = MadeName(entry, number, room);
         hash = FoldedHash(name);
         if (!IsReservedHere(name) && !modules_.Holds(name) && !Taken(name, hash)) break;
       }
@@ -64,9 +67,8 @@ ProcedureNames::ProcedureNames(std::size_t count, const ModuleNames& modules, So
   }
 }
 
-std::string_view ProcedureNames::MadeName(std::size_t declaration, std::uint32_t number,
+std::string_view ProcedureNames::MadeName(const DeclaredExport& entry, std::uint32_t number,
                                           NameBuffer& room) const {
-  const DeclaredExport entry = source_(declaration);
   char suffix[1 + 10];
   std::size_t suffixLength = 0;
   if (number != 1) {
@@ -88,8 +90,13 @@ std::string_view ProcedureNames::MadeName(std::size_t declaration, std::uint32_t
 }
 
 std::string_view ProcedureNames::NameOf(std::size_t declaration, NameBuffer& room) const {
+  return NameOf(declaration, source_(declaration), room);
+}
+
+std::string_view ProcedureNames::NameOf(std::size_t declaration, const DeclaredExport& entry,
+                                        NameBuffer& room) const {
   const std::uint32_t number = number_[declaration];
-  return number == kOwn ? source_(declaration).name : MadeName(declaration, number, room);
+  return number == kOwn ? entry.name : MadeName(entry, number, room);
 }
 
 bool ProcedureNames::Taken(std::string_view name, std::uint64_t hash) const {

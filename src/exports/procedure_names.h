@@ -23,6 +23,7 @@ struct DeclaredExport {
   std::string_view name;  // empty for one by ordinal only
   std::uint64_t ordinal = 0;
   bool byOrdinal = false;
+  bool identifier = false;  // whether name is a Visual Basic identifier (IsVbIdentifier)
 };
 
 // Room for any procedure name.
@@ -37,6 +38,9 @@ class ProcedureNames {
 
   // The name of a declaration: its export's name where it keeps it, else made in room.
   std::string_view NameOf(std::size_t declaration, NameBuffer& room) const;
+  // The same for a declaration whose export is known already.
+  std::string_view NameOf(std::size_t declaration, const DeclaredExport& entry,
+                          NameBuffer& room) const;
   bool Made(std::size_t declaration) const { return number_[declaration] != kOwn; }
   std::size_t made() const { return made_; }
 
@@ -44,7 +48,8 @@ class ProcedureNames {
   static constexpr std::uint32_t kOwn = 0;  // the export's own name; else 1 for the made name
                                             // bare, N for it with "_N"
 
-  std::string_view MadeName(std::size_t declaration, std::uint32_t number, NameBuffer& room) const;
+  std::string_view MadeName(const DeclaredExport& entry, std::uint32_t number,
+                            NameBuffer& room) const;
   bool Taken(std::string_view name, std::uint64_t hash) const;
   void Take(std::size_t declaration, std::uint64_t hash);
 
