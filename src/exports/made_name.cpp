@@ -57,7 +57,9 @@ std::string_view Undecorated(std::string_view name) {
 std::optional<std::uint64_t> StdcallBytes(std::string_view name) {
   if (!StdcallName(name)) return std::nullopt;
   std::uint64_t bytes = 0;
-  for (const char digit : name.substr(name.rfind('@') + 1)) bytes = bytes * 10 + (digit - '0');
+  for (const char digit : name.substr(name.rfind('@') + 1)) {
+    bytes = bytes * 10 + static_cast<std::uint64_t>(digit - '0');
+  }
   return bytes;
 }
 
