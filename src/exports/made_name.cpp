@@ -1,6 +1,7 @@
 #include "exports/made_name.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kavronel::exports {
 namespace {
@@ -9,9 +10,18 @@ bool IsLetter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 
-bool IsNameCharacter(char character) {
-  return IsLetter(character) || (character >= '0' && character <= '9') || character == '_';
-}
+// Each byte as a made name holds it: letters, digits and "_" as they are, every other "_".
+constexpr auto kMadeBytes = [] {
+  std::array<char, 256> made{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto character = static_cast<char>(byte);
+    const bool kept = (character >= 'A' && character <= 'Z') ||
+                      (character >= 'a' && character <= 'z') ||
+                      (character >= '0' && character <= '9') || character == '_';
+    made[static_cast<std::size_t>(byte)] = kept ? character : '_';
+  }
+  return made;
+}();
 
 // Whether text is a decimal number as a decoration writes it: no leading zero, but "0" itself.
 bool IsDecoratedNumber(std::string_view text) {
@@ -66,8 +76,9 @@ std::optional<std::uint64_t> StdcallBytes(std::string_view name) {
 std::size_t PutMadeName(std::string_view text, std::size_t longest, char* out) {
   std::size_t length = 0;
   if (text.empty() || !IsLetter(text.front())) out[length++] = 'X';
-  for (std::size_t i = 0; i < text.size() && length < longest; ++i) {
-    out[length++] = IsNameCharacter(text[i]) ? text[i] : '_';
+  const std::size_t taken = std::min(text.size(), longest - length);
+  for (std::size_t i = 0; i < taken; ++i) {
+    out[length++] = kMadeBytes[static_cast<unsigned char>(text[i])];
   }
   return length;
 }

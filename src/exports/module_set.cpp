@@ -1,6 +1,7 @@
 #include "exports/module_set.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <memory>
 
@@ -17,12 +18,18 @@ constexpr std::uint64_t kLargestOrdinal = 65535;  // "#N" in an Alias goes no hi
 constexpr std::uint64_t kMostStdcallBytes = 240;  // 60 parameters
 constexpr std::size_t kBlock = 1 << 16;
 
-// A control byte, a quotation mark, which would end the Alias's string, or a byte beyond ASCII.
+// The bytes an Alias's string can hold: printable ASCII but the quotation mark, which would end
+// it.
+constexpr auto kAliasBytes = [] {
+  std::array<bool, 256> held{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) held[static_cast<std::size_t>(byte)] = byte != '"';
+  return held;
+}();
+
 bool HasBadByte(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char character) {
-    const auto byte = static_cast<unsigned char>(character);
-    return byte < 0x20 || byte >= 0x7F || character == '"';
-  });
+  bool held = true;
+  for (const char character : name) held &= kAliasBytes[static_cast<unsigned char>(character)];
+  return !held;
 }
 
 std::string OrdinalAlias(std::uint64_t ordinal) { return "#" + std::to_string(ordinal); }
