@@ -258,8 +258,8 @@ class ImageExports {
     return sections_.String(image_.U32(names + 4ULL * index, kNamesWhat),
                             What{"export name ", static_cast<std::int64_t>(index)});
   }
-  // With classified, whether the export is data too.
-  NamedExport Named(std::size_t index, bool classified = true) const {
+  // All but whether the export is data.
+  NamedExport Named(std::size_t index) const {
     const std::uint16_t function = image_.U16(ordinals + 2ULL * index, kOrdinalsWhat);
     if (function >= functionCount) {
       Fault("the ordinal index of export name " + std::to_string(index) + " (" +
@@ -274,9 +274,13 @@ class ImageExports {
     if (Forwarded(entry.address)) {
       entry.forwarder = sections_.String(
           entry.address, What{"the forwarder of export name ", static_cast<std::int64_t>(index)});
-    } else if (classified) {
-      entry.data = entry.address != 0 && !sections_.Executes(entry.address);
     }
+    return entry;
+  }
+  // The same, telling data from procedures.
+  NamedExport Classified(std::size_t index) const {
+    NamedExport entry = Named(index);
+    entry.data = !entry.forwarder && entry.address != 0 && !sections_.Executes(entry.address);
     return entry;
   }
   // A forwarder's address is that of its target's name, inside the export directory.
@@ -312,11 +316,11 @@ ExportTable::ExportTable(std::vector<NamedExport> named) : held_(std::move(named
 std::size_t ExportTable::size() const { return image_ ? image_->nameCount : held_.size(); }
 
 NamedExport ExportTable::operator[](std::size_t index) const {
-  return image_ ? image_->Named(index) : held_[index];
+  return image_ ? image_->Classified(index) : held_[index];
 }
 
 NamedExport ExportTable::Row(std::size_t index) const {
-  return image_ ? image_->Named(index, false) : held_[index];
+  return image_ ? image_->Named(index) : held_[index];
 }
 
 std::string_view ExportTable::NameOf(std::size_t index) const {
@@ -419,14 +423,14 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   std::vector<bool> named(found.functionCount, false);
   if (found.nameCount != 0) visitor.Count(found.nameCount);
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
-    const NamedExport entry = found.Named(i);
+    const NamedExport entry = found.Classified(i);
     named[entry.ordinal - found.base] = true;
     visitor.Name(i, entry);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
-    if (named[index]) continue;
-    if (const std::uint32_t address = found.Address(index); address != 0) {
-      table.ordinalOnly.push_back({std::uint64_t{found.base} + index, found.IsData(address)});
+    if (!named[index] && found.Address(index) != 0) {
+      table.ordinalOnly.push_back(
+          {std::uint64_t{found.base} + index, found.IsData(found.Address(index))});
     }
   }
   table.image_ = std::move(exports);
