@@ -1,16 +1,24 @@
 // The two programs in turn: the listing kavronel-exports writes for any DLL, under any library
 // path it accepts, run through the whole conversion on an in-memory drive, declares exactly the
-// names the listing's rows hold, in their order, under that library path, and echoes them.
+// names the listing's rows hold, in their order, under that library path, and echoes them. And
+// kavronel-exports' own modules of the same DLL declare every export they keep exactly once,
+// each in a legal declaration.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exports/declaration.h"
+#include "exports/export_table.h"
 #include "exports/failure.h"
 #include "exports/library_path.h"
 #include "exports/listing.h"
+#include "exports/module_set.h"
+#include "exports/vb_identifier.h"
 #include "generator/export_conversion.h"
 #include "platform/listing_format.h"
 #include "runtime/frame.h"
@@ -30,6 +38,7 @@ namespace listing = platform::listing;
 constexpr std::uint8_t kVbNamesOnly = 1;
 constexpr std::uint8_t kRawImage = 2;
 constexpr std::uint8_t kPe32Plus = 4;
+constexpr std::uint8_t kVb6 = 8;
 constexpr std::size_t kMostNames = 4096;
 
 void Require(bool condition) {
@@ -92,6 +101,102 @@ std::vector<std::string> ListedNames(std::string_view text, std::string_view lib
   return names;
 }
 
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  std::transform(folded.begin(), folded.end(), folded.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return folded;
+}
+
+bool IsLegalName(std::string_view name, std::size_t longest) {
+  if (name.empty() || name.size() > longest || !std::isalpha(static_cast<unsigned char>(name[0])))
+    return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); });
+}
+
+// The Alias of each export a module keeps, in its order, by the rules read from the table: a
+// procedure with an address whose name a Lib string can hold and whose Alias fits a line; by
+// ordinal only up to 65535.
+std::vector<std::string> KeptAliases(const exports::ExportTable& table) {
+  std::vector<std::string> aliases;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const exports::NamedExport entry = table[i];
+    const std::string_view name = entry.name;
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0x20 && byte < 0x7F && c != '"';
+    });
+    if (entry.address != 0 && !entry.data && !name.empty() && name[0] != '#' && printable &&
+        name.size() + 10 <= exports::kLongestLine) {
+      aliases.emplace_back(name);
+    }
+  }
+  for (const exports::OrdinalExport& entry : table.ordinalOnly) {
+    if (!entry.data && entry.ordinal <= 65535)
+      aliases.push_back("#" + std::to_string(entry.ordinal));
+  }
+  return aliases;
+}
+
+// The modules of a DLL, each line checked: no physical line over 1,023 bytes of ASCII, each
+// declaration of one shape under a legal name, unique ignoring case with the modules' names, its
+// Alias the kept exports' in their order.
+void CheckModules(std::span<const std::uint8_t> dll, bool vb6) {
+  const exports::Dialect& dialect = vb6 ? exports::kVb6 : exports::kVba7;
+  std::optional<exports::ModuleSet> set;
+  exports::ExportTable table;
+  try {
+    table = exports::ReadExportTable(dll);
+    set.emplace(dll, dialect);
+  } catch (const exports::Failure&) {
+    return;
+  }
+  set->NameModules("M");
+  const std::string opening = "Declare " + std::string(vb6 ? "" : "PtrSafe ") + "Sub ";
+  std::set<std::string> taken;
+  std::vector<std::string> aliases;
+  for (std::size_t file = 0; file < set->files(); ++file) {
+    std::string module;
+    set->Write(file, "x.dll", [&](std::string_view bytes) { module += bytes; });
+    const std::string name = set->ModuleName(file);
+    Require(IsLegalName(name, 31) && taken.insert(Folded(name)).second);
+    const std::string attribute = "Attribute VB_Name = \"" + name + "\"\r\n";
+    Require(module.starts_with(attribute));
+    std::string logical;
+    std::size_t declarations = 0;
+    for (std::string_view line : Split(std::string_view(module).substr(attribute.size()), '\n')) {
+      if (line.empty()) continue;  // after the last line end
+      Require(line.back() == '\r');
+      line.remove_suffix(1);
+      Require(line.size() <= exports::kLongestLine);
+      Require(std::all_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+      }));
+      if (line.ends_with(" _")) {
+        logical += line.substr(0, line.size() - 1);
+        continue;
+      }
+      logical += line;
+      ++declarations;
+      Require(logical.starts_with(opening));
+      const std::size_t lib = logical.find(" Lib \"x.dll\" Alias \"");
+      Require(lib != std::string::npos);
+      const std::string v = logical.substr(opening.size(), lib - opening.size());
+      Require(IsLegalName(v, exports::kLongestVbName) && exports::IsVbIdentifier(v));
+      for (const char* word : {"lib", "alias", "ptrsafe"}) Require(Folded(v) != word);
+      Require(taken.insert(Folded(v)).second);
+      const std::size_t aliasAt = lib + std::string_view(" Lib \"x.dll\" Alias \"").size();
+      const std::size_t aliasEnd = logical.find("\" (", aliasAt);
+      Require(aliasEnd != std::string::npos && logical.ends_with(")"));
+      aliases.push_back(logical.substr(aliasAt, aliasEnd - aliasAt));
+      logical.clear();
+    }
+    Require(logical.empty() && declarations <= exports::kDeclarationsPerModule);
+  }
+  Require(aliases == KeptAliases(table));
+}
+
 }  // namespace
 
 // Input: a byte of flags, a byte giving the library path's length, the path, then the DLL's
@@ -105,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::uint8_t> dll(rest.begin(), rest.end());
   if ((flags & kRawImage) == 0) dll = DllOf(rest, (flags & kPe32Plus) != 0);
+  CheckModules(dll, (flags & kVb6) != 0);
   std::string text;
   try {
     exports::CheckLibraryPath(libraryPath);

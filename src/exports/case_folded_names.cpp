@@ -38,7 +38,17 @@ std::uint64_t Loaded(const char* at, std::size_t bytes) {
   return word;
 }
 
-// A hash of the case-folded bytes, a word at a time, its bits spread at the end so that both
+template <typename T>
+T* Zeroed(std::size_t count) {
+  // calloc, not a vector: fresh zero pages that stay untouched until a name lands on them.
+  auto* memory = static_cast<T*>(std::calloc(count, sizeof(T)));
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+}  // namespace
+
+// A word at a time, its bits spread at the end so that both
 // the top bits (the bitmap's) and the bottom ones (the exact table's) depend on every byte. The
 // last word is the name's last eight bytes, overlapping the one before; a shorter name is read
 // as two overlapping halves or, below four bytes, as its first, middle and last byte.
@@ -61,16 +71,6 @@ std::uint64_t FoldedHash(std::string_view name) {
   hash = (hash ^ hash >> 33) * 0xFF51AFD7ED558CCD;
   return hash ^ hash >> 33;
 }
-
-template <typename T>
-T* Zeroed(std::size_t count) {
-  // calloc, not a vector: fresh zero pages that stay untouched until a name lands on them.
-  auto* memory = static_cast<T*>(std::calloc(count, sizeof(T)));
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-}  // namespace
 
 bool EqualIgnoringCase(std::string_view left, std::string_view right) {
   return std::equal(left.begin(), left.end(), right.begin(), right.end(),

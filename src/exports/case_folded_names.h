@@ -23,6 +23,9 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right);
 // Whether left sorts before right when the case of their ASCII letters is ignored.
 bool LessIgnoringCase(std::string_view left, std::string_view right);
 
+// A hash of a name's bytes with A to Z made a to z, so that names equal but for case hash alike.
+std::uint64_t FoldedHash(std::string_view name);
+
 class CaseFoldedNames {
  public:
   // For up to as many names as a table holds.

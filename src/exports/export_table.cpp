@@ -83,6 +83,7 @@ struct Section {
   std::uint32_t extent;   // its size in memory (the raw size where the header gives none)
   std::uint32_t rawSize;
   std::uint32_t rawOffset;
+  bool executes;  // IMAGE_SCN_MEM_EXECUTE
 };
 
 // Where an RVA's data lie in the file, how many bytes of its section follow in the file, and
@@ -124,6 +125,18 @@ class Sections {
     return place.offset;
   }
 
+  // Whether rva lies in a section that can execute, as a procedure's address does. Addresses
+  // mostly lie in one code section: the range of RVAs found last, and what it said, are kept.
+  bool Executes(std::uint32_t rva) const {
+    if (rva - lastRange_ < lastExtent_) return lastExecutes_;
+    const std::size_t index = IndexOf(rva);
+    if (!Holds(index, rva)) return false;
+    lastRange_ = sections_[index].address;
+    lastExtent_ = sections_[index].extent;
+    lastExecutes_ = sections_[index].executes;
+    return lastExecutes_;
+  }
+
   // The bytes of the NUL-terminated string at rva, which must end within its section.
   std::string_view String(std::uint32_t rva, What what) const {
     // Strings mostly follow one another: from the last one found to the end of its room, where
@@ -156,16 +169,18 @@ class Sections {
            rva - sections_[index].address < sections_[index].extent;
   }
 
+  // The index of the section that would hold rva, by its start: one past the last for none.
+  std::size_t IndexOf(std::uint32_t rva) const {
+    auto after = std::upper_bound(
+        sections_.begin(), sections_.end(), rva,
+        [](std::uint32_t value, const Section& section) { return value < section.address; });
+    return after == sections_.begin() ? sections_.size()
+                                      : static_cast<std::size_t>(after - sections_.begin()) - 1;
+  }
+
   Place PlaceOf(std::uint32_t rva, What what) const {
     // The names, and most reads after them, lie in the section of the read before.
-    if (!Holds(recent_, rva)) {
-      auto after = std::upper_bound(
-          sections_.begin(), sections_.end(), rva,
-          [](std::uint32_t value, const Section& section) { return value < section.address; });
-      recent_ = after == sections_.begin()
-                    ? sections_.size()
-                    : static_cast<std::size_t>(after - sections_.begin()) - 1;
-    }
+    if (!Holds(recent_, rva)) recent_ = IndexOf(rva);
     if (Holds(recent_, rva)) {
       const Section& section = sections_[recent_];
       const std::uint64_t within = rva - section.address;
@@ -192,7 +207,10 @@ class Sections {
   Image image_;
   std::vector<Section> sections_;
   std::uint32_t sizeOfHeaders_;
-  mutable std::size_t recent_ = 0;        // the section of the last read, or none
+  mutable std::size_t recent_ = 0;       // the section of the last read, or none
+  mutable std::uint32_t lastRange_ = 0;  // the section of the last address asked of, if any
+  mutable std::uint32_t lastExtent_ = 0;
+  mutable bool lastExecutes_ = false;
   mutable std::uint32_t lastString_ = 0;  // the RVA of the last string placed, and its place
   mutable std::uint64_t lastOffset_ = 0;
   mutable std::uint64_t lastRoom_ = 0;
@@ -211,6 +229,8 @@ std::vector<Section> ReadSections(const Image& image, std::uint64_t table, std::
     section.rawSize = image.U32(header + pe::kSectionRawSizeField, what);
     section.rawOffset = image.U32(header + pe::kSectionRawOffsetField, what);
     section.extent = virtualSize != 0 ? virtualSize : section.rawSize;
+    section.executes =
+        (image.U32(header + pe::kSectionCharacteristicsField, what) & pe::kSectionExecutes) != 0;
     sections.push_back(section);
   }
   return sections;
@@ -241,6 +261,7 @@ class ImageExports {
     return sections_.String(image_.U32(names + 4ULL * index, kNamesWhat),
                             What{"export name ", static_cast<std::int64_t>(index)});
   }
+  // All but whether the export is data.
   NamedExport Named(std::size_t index) const {
     const std::uint16_t function = image_.U16(ordinals + 2ULL * index, kOrdinalsWhat);
     if (function >= functionCount) {
@@ -253,11 +274,25 @@ class ImageExports {
     entry.hint = static_cast<std::uint32_t>(index);
     entry.name = NameOf(index);
     entry.address = Address(function);
-    if (entry.address >= directoryRva && entry.address - directoryRva < directorySize) {
+    if (Forwarded(entry.address)) {
       entry.forwarder = sections_.String(
           entry.address, What{"the forwarder of export name ", static_cast<std::int64_t>(index)});
     }
     return entry;
+  }
+  // The same, telling data from procedures.
+  NamedExport Classified(std::size_t index) const {
+    NamedExport entry = Named(index);
+    entry.data = !entry.forwarder && entry.address != 0 && !sections_.Executes(entry.address);
+    return entry;
+  }
+  // A forwarder's address is that of its target's name, inside the export directory.
+  bool Forwarded(std::uint32_t address) const {
+    return address >= directoryRva && address - directoryRva < directorySize;
+  }
+  // Whether the address of an entry no name refers to is data, as for a named export.
+  bool IsData(std::uint32_t address) const {
+    return !Forwarded(address) && !sections_.Executes(address);
   }
   std::uint32_t Address(std::uint32_t function) const {
     return image_.U32(functions + 4ULL * function, kFunctionsWhat);
@@ -284,6 +319,10 @@ ExportTable::ExportTable(std::vector<NamedExport> named) : held_(std::move(named
 std::size_t ExportTable::size() const { return image_ ? image_->nameCount : held_.size(); }
 
 NamedExport ExportTable::operator[](std::size_t index) const {
+  return image_ ? image_->Classified(index) : held_[index];
+}
+
+NamedExport ExportTable::Row(std::size_t index) const {
   return image_ ? image_->Named(index) : held_[index];
 }
 
@@ -326,6 +365,11 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
 
   ExportTable table;
   table.dll = (characteristics & pe::kFileDll) != 0;
+  table.machineCode = image.U16(fileHeader + pe::kMachineField, fileHeaderWhat);
+  table.machine = table.machineCode == pe::kMachineI386    ? Machine::kX86
+                  : table.machineCode == pe::kMachineAmd64 ? Machine::kX64
+                  : table.machineCode == pe::kMachineArm64 ? Machine::kArm64
+                                                           : Machine::kOther;
   const std::uint16_t magic = image.U16(optional + pe::kMagicField, optionalWhat);
   if (magic == pe::kMagicPe32) {
     table.kind = ImageKind::kPe32;
@@ -382,12 +426,15 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   std::vector<bool> named(found.functionCount, false);
   if (found.nameCount != 0) visitor.Count(found.nameCount);
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
-    const NamedExport entry = found.Named(i);
+    const NamedExport entry = found.Classified(i);
     named[entry.ordinal - found.base] = true;
     visitor.Name(i, entry);
   }
   for (std::uint32_t index = 0; index < found.functionCount; ++index) {
-    if (!named[index] && found.Address(index) != 0) ++table.ordinalOnly;
+    if (!named[index] && found.Address(index) != 0) {
+      table.ordinalOnly.push_back(
+          {std::uint64_t{found.base} + index, found.IsData(found.Address(index))});
+    }
   }
   table.image_ = std::move(exports);
   return table;

@@ -1,5 +1,5 @@
 // The export directory of a PE DLL as kavronel-exports reads it: the named exports in the order
-// of the export name table, and how many exports have an ordinal only.
+// of the export name table, and the exports that have an ordinal only.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,24 @@ namespace kavronel::exports {
 
 enum class ImageKind { kPe32, kPe32Plus };
 
+// The processor the image is for, from the file header.
+enum class Machine { kOther, kX86, kX64, kArm64 };
+
 struct NamedExport {
   std::uint64_t ordinal = 0;                  // the ordinal base applied
   std::uint32_t hint = 0;                     // index in the export name table
   std::string_view name;                      // the bytes before the terminating NUL
   std::uint32_t address = 0;                  // RVA
   std::optional<std::string_view> forwarder;  // the target of an export forwarded elsewhere
+  // No procedure: its address lies in no section, in the headers, or in a section that cannot
+  // execute. A forwarder names a procedure elsewhere.
+  bool data = false;
+};
+
+// An export that no name refers to.
+struct OrdinalExport {
+  std::uint64_t ordinal = 0;  // the ordinal base applied
+  bool data = false;          // as for a named export
 };
 
 class ImageExports;
@@ -43,12 +55,18 @@ class ExportTable {
 
   std::size_t size() const;
   NamedExport operator[](std::size_t index) const;
+  // The same without telling data from procedures (data is false), as the listing's rows are
+  // written: that costs a lookup a name, and the names were classified when they were read.
+  NamedExport Row(std::size_t index) const;
   std::string_view NameOf(std::size_t index) const;
 
   ImageKind kind = ImageKind::kPe32;
-  bool dll = true;  // the file header's DLL flag; clear for a program
+  Machine machine = Machine::kX86;
+  std::uint16_t machineCode = 0;  // the file header's own value, for one of no Machine known
+  bool dll = true;                // the file header's DLL flag; clear for a program
   bool hasDirectory = false;
-  std::size_t ordinalOnly = 0;  // address table entries that no name refers to
+  // The address table's entries with an address that no name refers to, in ascending order.
+  std::vector<OrdinalExport> ordinalOnly;
 
  private:
   friend ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& visitor);

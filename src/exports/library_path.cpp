@@ -127,11 +127,15 @@ bool IsReadyCharacter(char character) {
 
 }  // namespace
 
-std::string DefaultLibraryPath(std::string_view dllFile) {
-  std::string_view name = dllFile.substr(dllFile.find_last_of("\\/") + 1);
+std::string_view FileNameOf(std::string_view file) {
+  std::string_view name = file.substr(file.find_last_of("\\/") + 1);
   // A Windows name such as "c:mathx.dll" keeps its file name only.
   if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
-  std::string path(name);
+  return name;
+}
+
+std::string DefaultLibraryPath(std::string_view dllFile) {
+  std::string path(FileNameOf(dllFile));
   std::transform(path.begin(), path.end(), path.begin(), platform::RaisedDosCharacter);
   return path;
 }

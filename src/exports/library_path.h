@@ -6,6 +6,9 @@
 
 namespace kavronel::exports {
 
+// A file's name without its directory: "lib/mathx.dll" and "c:mathx.dll" give "mathx.dll".
+std::string_view FileNameOf(std::string_view file);
+
 // The DLL's file name without its directory, a-z raised: "lib/mathx.dll" gives "MATHX.DLL".
 std::string DefaultLibraryPath(std::string_view dllFile);
 

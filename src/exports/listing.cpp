@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "exports/case_folded_names.h"
+#include "exports/name_tally.h"
 #include "exports/vb_identifier.h"
 #include "platform/hex_digits.h"
 #include "platform/listing_format.h"
@@ -18,7 +19,6 @@ namespace {
 using platform::Shown;
 namespace listing = platform::listing;
 
-constexpr std::size_t kNamesShown = 3;
 constexpr std::size_t kBlock = 1 << 16;
 // A row at its longest: ordinal, hint, name, " (forwarded to ", target, ")" and the line end.
 constexpr std::size_t kLongestRow = 20 + 1 + 8 + 1 + kLongestVbName + 15 + kLongestVbName + 3;
@@ -37,24 +37,6 @@ bool HasBadByte(std::string_view name) {
   }
   return false;
 }
-
-std::string Counted(std::size_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-// A kind of name and the first few of them, for one line on standard error.
-class NameTally {
- public:
-  void Add(std::string_view name) {
-    if (count_++ < kNamesShown) shown_ += (shown_.empty() ? "" : ", ") + Shown(name);
-  }
-  std::size_t count() const { return count_; }
-  std::string Sample() const { return shown_ + (count_ > kNamesShown ? ", ..." : ""); }
-
- private:
-  std::size_t count_ = 0;
-  std::string shown_;
-};
 
 // A row's text, formatted in place at out; gives the end.
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
@@ -135,6 +117,10 @@ class Listing::NameClassifier : public NameVisitor {
       notVb.Add(name);
       if (vbNamesOnly_) return;
     }
+    if (entry.data) {  // a row kavronel declares as a procedure all the same
+      data.Add(name);
+      if (vbNamesOnly_) return;
+    }
     kept_[index] = true;
     ++keptCount;
     folded->Sift(name);
@@ -146,6 +132,7 @@ class Listing::NameClassifier : public NameVisitor {
   NameTally badBytes;
   NameTally tooLong;
   NameTally notVb;
+  NameTally data;
   std::optional<CaseFoldedNames> folded;  // from the count on
 
   bool vbNamesOnly() const { return vbNamesOnly_; }
@@ -171,16 +158,85 @@ Listing::Listing(std::span<const std::uint8_t> dll, std::string_view libraryPath
 }
 
 void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
-  const bool vbNamesOnly = classifier.vbNamesOnly();
   const std::string kLineEnd = "\r\n";
   head_ = std::string(listing::kTitle) + kLineEnd + std::string(listing::kHeadWords) +
           std::string(libraryPath) + kLineEnd + std::string(listing::kColumnHeader) + kLineEnd +
           kLineEnd;
+  NoteImage();
+  NoteLeftOut(classifier);
+  SettleCaseTwins(classifier);
+  if (table_.kind == ImageKind::kPe32Plus) {
+    notes.push_back("a 64-bit " + std::string(table_.dll ? "DLL" : "program") +
+                    ": 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
+                    "declarations (--vba7 writes them)");
+  }
+}
 
+void Listing::NoteImage() {
+  const std::string image = table_.dll ? "the DLL" : "the program";
+  if (!table_.dll) {
+    notes.push_back(
+        "a program, not a DLL (its file header's DLL flag is clear): its exports are "
+        "listed as a DLL's would be");
+  }
+  if (!table_.hasDirectory) {
+    notes.push_back(image + " has no export directory: the listing has no exports");
+  } else if (table_.size() == 0) {
+    notes.push_back(image + " exports no names: the listing has no exports");
+  }
+  if (!table_.ordinalOnly.empty()) {
+    notes.push_back(Counted(table_.ordinalOnly.size(), "export") +
+                    " by ordinal only left out (no name to declare)");
+  }
+}
+
+void Listing::NoteLeftOut(const NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
+  const NameTally& unaddressed = classifier.unaddressed;
+  if (unaddressed.count() != 0) {
+    notes.push_back(
+        Counted(unaddressed.count(), "name") +
+        " whose export address is 0 left out (no procedure to call): " + unaddressed.Sample());
+  }
   const NameTally& empty = classifier.empty;
+  if (empty.count() != 0) notes.push_back(Counted(empty.count(), "empty name") + " left out");
   const NameTally& badBytes = classifier.badBytes;
+  if (badBytes.count() != 0) {
+    notes.push_back(
+        Counted(badBytes.count(), "name") +
+        " with a control byte, space, comma or quotation mark left out: " + badBytes.Sample());
+  }
   const NameTally& tooLong = classifier.tooLong;
+  if (tooLong.count() != 0) {
+    notes.push_back(Counted(tooLong.count(), "name") + " longer than " +
+                    std::to_string(kLongestVbName) + " bytes left out: " + tooLong.Sample());
+  }
   const NameTally& notVb = classifier.notVb;
+  if (notVb.count() != 0) {
+    const bool one = notVb.count() == 1;
+    notes.push_back(
+        Counted(notVb.count(), "name") +
+        (one ? " that is no Visual Basic identifier" : " that are no Visual Basic identifiers") +
+        (vbNamesOnly ? " left out (--vb-names): "
+                     : std::string(" kept; in Visual Basic ") + (one ? "it needs" : "they need") +
+                           " an Alias (--vba7 writes a module with one): ") +
+        notVb.Sample());
+  }
+  const NameTally& data = classifier.data;
+  if (data.count() != 0) {
+    notes.push_back(Counted(data.count(), "data export") +
+                    (vbNamesOnly ? " left out (--vb-names)"
+                                 : std::string(" kept, though no procedure lies at ") +
+                                       (data.count() == 1 ? "its address" : "their addresses") +
+                                       " (--vb-names and --vba7 leave them out)") +
+                    ": " + data.Sample());
+  }
+}
+
+// The names that differ only in case from one before them: left out with --vb-names, else
+// noted in groups.
+void Listing::SettleCaseTwins(NameClassifier& classifier) {
+  const bool vbNamesOnly = classifier.vbNamesOnly();
   NameTally caseTwins;                     // left out with vbNamesOnly
   std::vector<std::uint32_t> clashFirsts;  // the first name of each group that clashes
   std::vector<bool> clashing;
@@ -195,48 +251,6 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
         clashing[first] = true;
       }
     });
-  }
-
-  const std::string image = table_.dll ? "the DLL" : "the program";
-  if (!table_.dll) {
-    notes.push_back(
-        "a program, not a DLL (its file header's DLL flag is clear): its exports are "
-        "listed as a DLL's would be");
-  }
-  if (!table_.hasDirectory) {
-    notes.push_back(image + " has no export directory: the listing has no exports");
-  } else if (table_.size() == 0) {
-    notes.push_back(image + " exports no names: the listing has no exports");
-  }
-  if (table_.ordinalOnly != 0) {
-    notes.push_back(Counted(table_.ordinalOnly, "export") +
-                    " by ordinal only left out (no name to declare)");
-  }
-  const NameTally& unaddressed = classifier.unaddressed;
-  if (unaddressed.count() != 0) {
-    notes.push_back(
-        Counted(unaddressed.count(), "name") +
-        " whose export address is 0 left out (no procedure to call): " + unaddressed.Sample());
-  }
-  if (empty.count() != 0) notes.push_back(Counted(empty.count(), "empty name") + " left out");
-  if (badBytes.count() != 0) {
-    notes.push_back(
-        Counted(badBytes.count(), "name") +
-        " with a control byte, space, comma or quotation mark left out: " + badBytes.Sample());
-  }
-  if (tooLong.count() != 0) {
-    notes.push_back(Counted(tooLong.count(), "name") + " longer than " +
-                    std::to_string(kLongestVbName) + " bytes left out: " + tooLong.Sample());
-  }
-  if (notVb.count() != 0) {
-    const bool one = notVb.count() == 1;
-    notes.push_back(
-        Counted(notVb.count(), "name") +
-        (one ? " that is no Visual Basic identifier" : " that are no Visual Basic identifiers") +
-        (vbNamesOnly ? " left out (--vb-names): "
-                     : std::string(" kept; in Visual Basic ") + (one ? "it needs" : "they need") +
-                           " an Alias (--vb-names leaves them out): ") +
-        notVb.Sample());
   }
   if (!clashFirsts.empty()) {
     std::string sample;
@@ -258,11 +272,6 @@ void Listing::Settle(std::string_view libraryPath, NameClassifier& classifier) {
   if (table_.size() != 0 && classifier.keptCount == caseTwins.count()) {
     notes.push_back("no name is left to declare: the listing has no exports");
   }
-  if (table_.kind == ImageKind::kPe32Plus) {
-    notes.push_back("a 64-bit " + std::string(table_.dll ? "DLL" : "program") +
-                    ": 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
-                    "declarations");
-  }
 }
 
 void Listing::Write(const std::function<void(std::string_view)>& write) const {
@@ -276,7 +285,7 @@ void Listing::Write(const std::function<void(std::string_view)>& write) const {
       write({start, static_cast<std::size_t>(out - start)});
       out = start;
     }
-    out = PutRow(out, table_[i]);
+    out = PutRow(out, table_.Row(i));
   }
   if (static_cast<std::size_t>(out - start) > kBlock - 2) {
     write({start, static_cast<std::size_t>(out - start)});

@@ -16,8 +16,9 @@ namespace kavronel::exports {
 class Listing {
  public:
   // libraryPath is quoted by every declaration kavronel writes; with vbNamesOnly, names that are
-  // no Visual Basic identifiers, and names that differ only in case from one before them, are
-  // left out instead of kept. Which rows are kept is settled here, over the whole table.
+  // no Visual Basic identifiers, names that differ only in case from one before them, and data
+  // exports are left out instead of kept. Which rows are kept is settled here, over the whole
+  // table.
   Listing(ExportTable table, std::string_view libraryPath, bool vbNamesOnly);
   // The same for the export table read from a DLL's bytes, each name classified as the reader
   // checks it.
@@ -32,6 +33,9 @@ class Listing {
  private:
   class NameClassifier;
   void Settle(std::string_view libraryPath, NameClassifier& classifier);
+  void NoteImage();
+  void NoteLeftOut(const NameClassifier& classifier);
+  void SettleCaseTwins(NameClassifier& classifier);
 
   ExportTable table_;
   std::string head_;

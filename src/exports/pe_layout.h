@@ -14,6 +14,9 @@ inline constexpr std::uint32_t kSignatureSize = 4;
 // The COFF file header, after the signature.
 inline constexpr std::uint32_t kFileHeaderSize = 20;
 inline constexpr std::uint32_t kMachineField = 0;
+inline constexpr std::uint16_t kMachineI386 = 0x14C;
+inline constexpr std::uint16_t kMachineAmd64 = 0x8664;
+inline constexpr std::uint16_t kMachineArm64 = 0xAA64;
 inline constexpr std::uint32_t kSectionCountField = 2;
 inline constexpr std::uint32_t kOptionalSizeField = 16;
 inline constexpr std::uint32_t kCharacteristicsField = 18;
@@ -37,6 +40,7 @@ inline constexpr std::uint32_t kSectionAddressField = 12;
 inline constexpr std::uint32_t kSectionRawSizeField = 16;
 inline constexpr std::uint32_t kSectionRawOffsetField = 20;
 inline constexpr std::uint32_t kSectionCharacteristicsField = 36;
+inline constexpr std::uint32_t kSectionExecutes = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
 
 // The export directory.
 inline constexpr std::uint32_t kExportDirectorySize = 40;

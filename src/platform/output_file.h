@@ -40,6 +40,10 @@ class OutputFile {
   HostError Write(std::string_view bytes);
   // Flushed, closed, and renamed into place.
   HostError Finish();
+  // Finish in two steps, so that several files all reach the disk before any is renamed: the
+  // bytes flushed to the disk and the file closed, then the replacement renamed into place.
+  HostError FlushAndClose();
+  HostError RenameIntoPlace();
 
  private:
   void Discard();
@@ -103,10 +107,20 @@ HostError OutputFile<Host>::Write(std::string_view bytes) {
 
 template <typename Host>
 HostError OutputFile<Host>::Finish() {
+  if (const HostError error = FlushAndClose()) return error;
+  return RenameIntoPlace();
+}
+
+template <typename Host>
+HostError OutputFile<Host>::FlushAndClose() {
   if (replacing_) {
     if (const HostError error = host_.FlushToDisk(file_)) return error;
   }
-  if (const HostError error = host_.Close(file_)) return error;
+  return host_.Close(file_);
+}
+
+template <typename Host>
+HostError OutputFile<Host>::RenameIntoPlace() {
   if (!replacing_) return 0;
   if (const HostError error = host_.RenameOver(temporary_, target_)) return error;
   temporary_.clear();

@@ -37,7 +37,8 @@ class OutputHost {
   bool MeansNoReader(HostError error);
 
   // A new file with a short name in path's directory, taking on kept; it is removed when the run
-  // is ended by a signal or a console event until RemoveTemporary or RenameOver.
+  // is ended by a signal or a console event until RemoveTemporary or RenameOver, as every other
+  // temporary file made so is.
   HostError CreateTemporaryBeside(const std::string& path, std::uint32_t kept, HostFile& file,
                                   std::string& temporary);
 

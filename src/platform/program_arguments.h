@@ -25,4 +25,9 @@ std::optional<std::string> DosNameOf(std::string_view argument, std::string& ref
 // characters in UTF-8 on Windows, its bytes on POSIX.
 std::string ArgumentTextOf(std::string_view dosName);
 
+// An argument as a Declare statement's library path: on Windows its form in the ANSI code page,
+// with no best fit; on POSIX, where no code page is known, its bytes when they are ASCII. None
+// otherwise, refused being the first character without a form.
+std::optional<std::string> LibraryNameOf(std::string_view argument, std::string& refused);
+
 }  // namespace kavronel::platform

@@ -135,6 +135,13 @@ const Case kCases[] = {
     {"MissingFile", Missing, {"--as", "MATHX.DLL"}, 1},
     {"UnicodeFolders", InUnicodeFolders, {}, 0},
     {"UsageError", Corrupt, {"--bogus"}, 2},
+    {"Mingw32BitModule", Fixture("mathx32.dll"), {"--vba7"}, 0},
+    {"Mingw64BitVb6ModuleOfAPath",
+     Fixture("mathx64.dll"),
+     {"--vb6", "--as", "C:\\Program Files\\Math X\\mathx.dll"},
+     0},
+    {"WineUser32Module", Wine("user32.dll"), {"--vba7"}, 0},
+    {"ModuleRefusedLibraryPath", Fixture("mathx64.dll"), {"--vba7", "--as", "a\"b.dll"}, 1},
 };
 
 class ExportsBothHosts : public ::testing::TestWithParam<Case> {
@@ -183,9 +190,14 @@ TEST_P(ExportsBothHosts, SameDllSameResult) {
     SCOPED_TRACE(toFile ? "with -o" : "to standard output");
     const Outcome linux = RunOn(false, dll, toFile);
     EXPECT_EQ(linux.exitStatus, c.exitStatus) << linux.errors;
-    // A listing where one is written, and else one line saying why.
+    // A listing or a module where one is written, and else one line saying why.
     const std::string listing = toFile ? linux.file.value_or("") : linux.output;
-    EXPECT_EQ(listing.starts_with("Export table\r\n"), c.exitStatus == 0) << listing;
+    const bool module = std::any_of(c.options.begin(), c.options.end(), [](const std::string& o) {
+      return o == "--vba7" || o == "--vb6";
+    });
+    EXPECT_EQ(listing.starts_with(module ? "Attribute VB_Name = \"" : "Export table\r\n"),
+              c.exitStatus == 0)
+        << listing;
     if (toFile) {
       EXPECT_EQ(linux.output, "");
     }

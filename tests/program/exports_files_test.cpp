@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = "kavronel-exports: ";
 const std::string kUsage =
-    "; usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL; see "
-    "kavronel-exports --help\n";
+    "; usage: kavronel-exports [--vba7 | --vb6 | --vb-names] [--as PATH] [-o FILE] LIBRARY.DLL; "
+    "see kavronel-exports --help\n";
 
 struct Ended {
   int status = -1;  // -1 when ended by a signal
@@ -462,6 +462,15 @@ TEST_F(ExportsFiles, ArgumentsOptionsAndTheirValues) {
        2,
        "",
        kProgram + "--vb-names given twice" + kUsage},
+      {{"--vb6", "mathx.dll", "--vb6"}, 2, "", kProgram + "--vb6 given twice" + kUsage},
+      {{"--vba7", "--vb6", "mathx.dll"},
+       2,
+       "",
+       kProgram + "--vba7 and --vb6 given together" + kUsage},
+      {{"--vb-names", "--vba7", "mathx.dll"},
+       2,
+       "",
+       kProgram + "--vba7 with --vb-names, which is for the listing alone" + kUsage},
   };
   for (const Row& row : rows) {
     const Ended run = RunExports({row.arguments, directory_.string()});

@@ -60,8 +60,17 @@ TEST_F(ExportsProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = RunExports({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(help.output.starts_with(
-      "Usage: kavronel-exports [--as PATH] [--vb-names] [-o FILE] LIBRARY.DLL\n"));
+      "Usage: kavronel-exports [--vba7 | --vb6 | --vb-names] [--as PATH] [-o FILE]\n"));
   EXPECT_EQ(help.errors, "");
+  for (std::size_t at = 0; at < help.output.size();) {
+    const std::size_t end = help.output.find('\n', at);
+    EXPECT_LE(end - at, 79u) << help.output.substr(at, end - at);
+    at = end + 1;
+  }
+  // The two steps as typed here: the listing where kavronel reads it, its folder made first.
+  EXPECT_NE(help.output.find(
+                "  mkdir -p Temp && kavronel-exports -o Temp/Temp.EXP mathx.dll && kavronel\n"),
+            std::string::npos);
   EXPECT_EQ(RunExports({"x.dll", "-h"}).output, help.output);
   const ProgramRun version = RunExports({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
@@ -98,7 +107,7 @@ TEST_F(ExportsProgram, WritesTheListingOfADllWithTheDefaultOrGivenPath) {
                             "kavronel-exports: " +
                             dll +
                             ": a 64-bit DLL: 32-bit Visual Basic cannot load it, and 64-bit VBA "
-                            "needs PtrSafe declarations\n");
+                            "needs PtrSafe declarations (--vba7 writes them)\n");
   const ProgramRun named = RunExports({"--as=C:\\LIBS\\MATHX.DLL", dll});
   EXPECT_EQ(named.output, kHead + "1 0 AddNumbers (2000)\r\n2 1 MulNumbers (2010)\r\n\r\n");
 }
@@ -255,7 +264,7 @@ TEST_F(ExportsProgram, AProgramIsNamedSoAndItsExportsListed) {
                             prefix + "1 export by ordinal only left out (no name to declare)\n" +
                             prefix +
                             "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA "
-                            "needs PtrSafe declarations\n");
+                            "needs PtrSafe declarations (--vba7 writes them)\n");
 
   const std::string notepad = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/notepad.exe";
   if (!fs::exists(notepad)) GTEST_SKIP() << "Wine's notepad.exe not installed";
@@ -331,6 +340,10 @@ TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {
             prefix +
             "1 group of names that differ only in case, which clash in Visual Basic: VALUE/Value"),
         std::string::npos);
+    EXPECT_NE(
+        run.errors.find(prefix + "1 data export kept, though no procedure lies at its address "
+                                 "(--vb-names and --vba7 leave them out): Table\n"),
+        std::string::npos);
     EXPECT_EQ(run.errors.find("PtrSafe") != std::string::npos,
               std::string(dll.dll) == "mathx64.dll");
 
@@ -340,7 +353,7 @@ TEST_F(ExportsProgram, ListsTheExportsOfDllsBuiltWithMingw) {
                   "1 0 AddNumbers (ADDR)\r\n4 3 Moved (forwarded to KERNEL32.Beep)\r\n"
                   "5 4 MulNumbers (ADDR)\r\n" +
                   (dll.aliasNames == 4 ? "8 6 Stdcall (ADDR)\r\n" : "") +
-                  "9 7 Table (ADDR)\r\n10 8 VALUE (ADDR)\r\n\r\n");
+                  "10 8 VALUE (ADDR)\r\n\r\n");
     EXPECT_NE(vbOnly.errors.find(prefix +
                                  "1 name that differs only in case from one before it left out "
                                  "(--vb-names), as Visual Basic cannot tell them apart: Value\n"),

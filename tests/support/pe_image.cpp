@@ -1,5 +1,7 @@
 #include "support/pe_image.h"
 
+#include <algorithm>
+
 namespace kavronel::support {
 namespace {
 
@@ -72,6 +74,9 @@ PeImage MakePeImage(const PeExports& exports) {
   const std::uint32_t rawSize =
       (layout.dataSize + kFileAlignment - 1) / kFileAlignment * kFileAlignment;
   image.bytes.resize(PeLayout::kSectionOffset + rawSize);
+  constexpr std::uint32_t kPage = 0x1000;
+  layout.codeRva = std::max(PeLayout::kCodeRva,
+                            (PeLayout::kSectionRva + layout.dataSize + kPage - 1) / kPage * kPage);
 
   const std::uint32_t directory = PeImage::kDirectory;
   writer.Put32(directory + pe::kOrdinalBaseField, exports.base);
@@ -95,13 +100,16 @@ PeImage MakePeImage(const PeExports& exports) {
   writer.Put32(pe::kPeOffsetField, PeLayout::kPeHeader);
   writer.PutText(PeLayout::kPeHeader, "PE");
   const std::uint16_t optionalSize = exports.pe32Plus ? 0xF0 : 0xE0;
-  writer.Put16(PeLayout::kFileHeader + pe::kMachineField, exports.pe32Plus ? 0x8664 : 0x14C);
-  writer.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 1);
+  const std::uint16_t machine = exports.machine != 0 ? exports.machine
+                                : exports.pe32Plus   ? pe::kMachineAmd64
+                                                     : pe::kMachineI386;
+  writer.Put16(PeLayout::kFileHeader + pe::kMachineField, machine);
+  writer.Put16(PeLayout::kFileHeader + pe::kSectionCountField, 2);
   writer.Put16(PeLayout::kFileHeader + pe::kOptionalSizeField, optionalSize);
   writer.Put16(PeLayout::kFileHeader + pe::kCharacteristicsField, 0x2022);  // an executable DLL
   const std::uint32_t optional = PeLayout::kOptionalHeader;
   writer.Put16(optional + pe::kMagicField, exports.pe32Plus ? pe::kMagicPe32Plus : pe::kMagicPe32);
-  writer.Put32(optional + pe::kSizeOfImageField, PeLayout::kSectionRva + rawSize);
+  writer.Put32(optional + pe::kSizeOfImageField, layout.codeRva + PeLayout::kCodeSize);
   writer.Put32(optional + pe::kSizeOfHeadersField, PeLayout::kSectionOffset);
   layout.directories =
       optional + (exports.pe32Plus ? pe::kDirectoriesPe32Plus : pe::kDirectoriesPe32);
@@ -116,6 +124,12 @@ PeImage MakePeImage(const PeExports& exports) {
   writer.Put32(layout.sectionTable + pe::kSectionRawOffsetField, PeLayout::kSectionOffset);
   // initialised data, readable
   writer.Put32(layout.sectionTable + pe::kSectionCharacteristicsField, 0x40000040);
+  const std::uint32_t code = layout.sectionTable + pe::kSectionHeaderSize;
+  writer.PutText(code, ".text");
+  writer.Put32(code + pe::kSectionVirtualSizeField, PeLayout::kCodeSize);
+  writer.Put32(code + pe::kSectionAddressField, layout.codeRva);
+  // code, executable, readable
+  writer.Put32(code + pe::kSectionCharacteristicsField, 0x60000020);
   return image;
 }
 

@@ -23,21 +23,27 @@ struct PeName {
 
 struct PeExports {
   bool pe32Plus = true;
+  std::uint16_t machine = 0;  // the file header's; 0 for x64 or x86 as pe32Plus says
   std::uint32_t base = 1;
   std::vector<PeFunction> functions;
   std::vector<PeName> names;
 };
 
-// Where the fields are in the file. The one section starts at file offset 0x200, RVA 0x1000,
-// and holds the export directory followed by its tables, the names and the forwarder strings.
+// Where the fields are in the file. The first section starts at file offset 0x200, RVA 0x1000,
+// and holds the export directory followed by its tables, the names and the forwarder strings;
+// the second, of code, holds no bytes of the file and 4 KiB of RVAs from 0x2000, or from the
+// first 4 KiB boundary past the export data where those reach beyond 0x2000.
 struct PeLayout {
   static constexpr std::uint32_t kPeHeader = 0x40;
   static constexpr std::uint32_t kFileHeader = kPeHeader + exports::pe::kSignatureSize;
   static constexpr std::uint32_t kOptionalHeader = kFileHeader + exports::pe::kFileHeaderSize;
   static constexpr std::uint32_t kSectionRva = 0x1000;
   static constexpr std::uint32_t kSectionOffset = 0x200;
+  static constexpr std::uint32_t kCodeRva = 0x2000;
+  static constexpr std::uint32_t kCodeSize = 0x1000;
   std::uint32_t directories = 0;           // the optional header's data directories
-  std::uint32_t sectionTable = 0;          // the section header
+  std::uint32_t sectionTable = 0;          // the first section's header
+  std::uint32_t codeRva = kCodeRva;        // where the code section starts
   std::uint32_t functions = 0;             // the export address table
   std::uint32_t names = 0;                 // the export name table
   std::uint32_t ordinals = 0;              // the export ordinal table

@@ -77,7 +77,7 @@ TEST(ExportListing, LeavesOutWhatKavronelCannotCarryAndCountsEachKind) {
   ExportTable table = TableOf({Named("Good"), Named(""), Named("with space"), Named("a,b"),
                                Named("q\"uote"), Named(std::string_view("c\x01tl", 4)),
                                Named("del\x7F"), Named(longName), Named(longest)});
-  table.ordinalOnly = 2;
+  table.ordinalOnly = {{7}, {9}};
   const Listing listing(table, "C:\\LIBS\\MATHX.DLL", false);
   EXPECT_EQ(listing.Bytes(), kHead + "1 0 Good (A0)\r\n1 8 " + longest + " (A0)\r\n\r\n");
   EXPECT_EQ(NoteWith(listing, "ordinal only"),
@@ -105,7 +105,7 @@ TEST(ExportListing, KeepsNamesThatNeedAnAliasOrLeavesThemOutWithVbNames) {
   EXPECT_EQ(std::count(keptBytes.begin(), keptBytes.end(), '\n'), 4 + 7 + 1);
   EXPECT_EQ(NoteWith(kept, "Alias"),
             "6 names that are no Visual Basic identifiers kept; in Visual Basic they need an "
-            "Alias (--vb-names leaves them out): _start, ?f@@YAXXZ, Foo@8, ...");
+            "Alias (--vba7 writes a module with one): _start, ?f@@YAXXZ, Foo@8, ...");
 
   const Listing vbOnly = Listing(table, "C:\\LIBS\\MATHX.DLL", true);
   EXPECT_EQ(vbOnly.Bytes(), kHead + "1 1 Plain_1 (A0)\r\n\r\n");
@@ -194,7 +194,7 @@ TEST(ExportListing, NotesA64BitDllAndAnEmptyExportTable) {
   EXPECT_EQ(empty.notes, std::vector<std::string>{
                              "the DLL has no export directory: the listing has no exports"});
   none.hasDirectory = true;
-  none.ordinalOnly = 1;
+  none.ordinalOnly = {{3}};
   EXPECT_EQ(Listing(none, "X.DLL", false).notes.front(),
             "the DLL exports no names: the listing has no exports");
 }
@@ -250,7 +250,7 @@ TEST(ExportListing, NotesWhenNoNameIsLeftAndWhenTheFileIsAProgram) {
           "a program, not a DLL (its file header's DLL flag is clear): its exports are "
           "listed as a DLL's would be",
           "a 64-bit program: 32-bit Visual Basic cannot load it, and 64-bit VBA needs PtrSafe "
-          "declarations"}));
+          "declarations (--vba7 writes them)"}));
   ExportTable none;
   none.dll = false;
   EXPECT_EQ(Listing(none, "X.EXE", false).notes.back(),

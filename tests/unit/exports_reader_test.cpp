@@ -43,7 +43,67 @@ TEST(ExportReader, ReadsTheNamedExportsInNameTableOrder) {
   EXPECT_EQ(table[1].ordinal, 5u);
   EXPECT_EQ(table[2].forwarder, "OTHER.Target");
   // Entry 4 has an address and no name; entry 1 is a gap.
-  EXPECT_EQ(table.ordinalOnly, 1u);
+  ASSERT_EQ(table.ordinalOnly.size(), 1u);
+  EXPECT_EQ(table.ordinalOnly[0].ordinal, 9u);
+}
+
+// What a module needs of each export: whether its address can hold a procedure, and the exports
+// no name refers to, by ordinal.
+TEST(ExportReader, TellsDataExportsFromProceduresNamedOrNot) {
+  PeExports exports;
+  exports.base = 10;
+  struct Case {
+    const char* name;  // or none, for an export by ordinal only
+    PeFunction function;
+    bool data;
+  };
+  const Case cases[] = {
+      {"InCode", {0x2010, std::nullopt}, false},
+      {"LastOfCode", {PeLayout::kCodeRva + PeLayout::kCodeSize - 1, std::nullopt}, false},
+      {"InNoSection", {0x5000, std::nullopt}, true},
+      {"InHeaders", {0x100, std::nullopt}, true},
+      {"Forwarded", {0, "OTHER.Target"}, false},
+      {nullptr, {0x2020, std::nullopt}, false},
+      {nullptr, {0, std::nullopt}, false},  // a gap: no export at all
+      {nullptr, {0x100, std::nullopt}, true},
+  };
+  for (const Case& entry : cases) {
+    if (entry.name != nullptr) {
+      exports.names.push_back({entry.name, static_cast<std::uint16_t>(exports.functions.size())});
+    }
+    exports.functions.push_back(entry.function);
+  }
+  PeImage image = MakePeImage(exports);
+  const ExportTable table = ReadExportTable(image.bytes);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].data, cases[i].data) << table[i].name;
+  }
+  ASSERT_EQ(table.ordinalOnly.size(), 2u);
+  EXPECT_EQ(table.ordinalOnly[0].ordinal, 15u);
+  EXPECT_FALSE(table.ordinalOnly[0].data);
+  EXPECT_EQ(table.ordinalOnly[1].ordinal, 17u);
+  EXPECT_TRUE(table.ordinalOnly[1].data);
+
+  // The same address in a section that cannot execute.
+  image.Put32(image.layout.sectionTable + pe::kSectionHeaderSize + pe::kSectionCharacteristicsField,
+              0x40000040);
+  EXPECT_TRUE(ReadExportTable(image.bytes)[0].data);
+}
+
+TEST(ExportReader, ReadsTheMachine) {
+  struct Case {
+    std::uint16_t code;
+    exports::Machine machine;
+  };
+  for (const Case& entry :
+       {Case{0x14C, exports::Machine::kX86}, Case{0x8664, exports::Machine::kX64},
+        Case{0xAA64, exports::Machine::kArm64}, Case{0x1C4, exports::Machine::kOther}}) {
+    PeExports exports = SmallExports();
+    exports.machine = entry.code;
+    const ExportTable table = ReadExportTable(MakePeImage(exports).bytes);
+    EXPECT_EQ(table.machine, entry.machine) << entry.code;
+    EXPECT_EQ(table.machineCode, entry.code);
+  }
 }
 
 // A name's end is searched sixteen bytes a step before the plain search takes over: names of each

@@ -19,32 +19,39 @@ namespace {
 
 constexpr int kLinksFollowed = 40;  // as the kernel's own limit on a path's links
 
-// What the signal handlers must reach: the temporary file to remove, and the line a shrinking
+// What the signal handlers must reach: the temporary files to remove, and the line a shrinking
 // input ends the run with. Each is set and cleared with the signals it concerns blocked.
-char* gTemporary = nullptr;
+struct Temporary {
+  char* name;
+  Temporary* next;
+};
+Temporary* gTemporaries = nullptr;
 char* gShrinkLine = nullptr;
 std::size_t gShrinkLineSize = 0;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void RemoveTemporary() {
-  if (gTemporary != nullptr) unlink(gTemporary);
+void RemoveTemporaries() {
+  for (const Temporary* temporary = gTemporaries; temporary != nullptr;
+       temporary = temporary->next) {
+    unlink(temporary->name);
+  }
 }
 
 void OnEndingSignal(int signal) {
-  RemoveTemporary();
+  RemoveTemporaries();
   // The handler was reset on entry and the signal is not held back: raised again, it ends the
   // run as it would have.
   raise(signal);
 }
 
 void OnShrink(int) {
-  RemoveTemporary();
+  RemoveTemporaries();
   WriteAll(STDERR_FILENO, gShrinkLine, gShrinkLineSize);
   _exit(1);
 }
 
-// The signals whose handlers read gTemporary, held back while it changes.
+// The signals whose handlers read gTemporaries, held back while it changes.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld() {
@@ -82,11 +89,18 @@ char* Copied(const std::string& text) {
   return copy;
 }
 
-// The handlers' copy of the temporary file's name, once the file is renamed or removed.
-void ForgetTemporary() {
+// The handlers' copy of a temporary file's name, once the file is renamed or removed.
+void ForgetTemporary(const std::string& name) {
   const EndingSignalsHeld held;
-  delete[] gTemporary;
-  gTemporary = nullptr;
+  for (Temporary** at = &gTemporaries; *at != nullptr; at = &(*at)->next) {
+    if (name == (*at)->name) {
+      const Temporary* gone = *at;
+      *at = gone->next;
+      delete[] gone->name;
+      delete gone;
+      return;
+    }
+  }
 }
 
 HostError LastError() { return errno != 0 ? static_cast<HostError>(errno) : ENOSPC; }
@@ -200,7 +214,7 @@ HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32
     if (descriptor < 0) return LastError();
     file = HostFile(descriptor);
     temporary = name;
-    gTemporary = Copied(name);
+    gTemporaries = new Temporary{Copied(name), gTemporaries};
   }
   if (fchmod(static_cast<int>(file.get()), static_cast<mode_t>(kept)) != 0) return LastError();
   return 0;
@@ -220,7 +234,7 @@ HostError OutputHost::FlushToDisk(const HostFile& file) {
 
 HostError OutputHost::RenameOver(const std::string& temporary, const std::string& path) {
   if (rename(temporary.c_str(), path.c_str()) != 0) return LastError();
-  ForgetTemporary();
+  ForgetTemporary(temporary);
   // The rename itself lasts once the directory reaches the disk too.
   const int directory = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
@@ -233,7 +247,7 @@ HostError OutputHost::RenameOver(const std::string& temporary, const std::string
 void OutputHost::RemoveTemporary(const std::string& temporary) {
   const EndingSignalsHeld held;
   unlink(temporary.c_str());
-  ForgetTemporary();
+  ForgetTemporary(temporary);
 }
 
 HostError WriteStandardOutput(std::string_view bytes) {

@@ -15,4 +15,19 @@ std::optional<std::string> DosNameOf(std::string_view argument, std::string&) {
 
 std::string ArgumentTextOf(std::string_view dosName) { return std::string(dosName); }
 
+std::optional<std::string> LibraryNameOf(std::string_view argument, std::string& refused) {
+  for (std::size_t i = 0; i < argument.size(); ++i) {
+    if (static_cast<unsigned char>(argument[i]) < 0x80) continue;
+    // The character whole where it is UTF-8, else its byte.
+    std::size_t end = i + 1;
+    while (end < argument.size() && end - i < 4 &&
+           (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) {
+      ++end;
+    }
+    refused = argument.substr(i, end - i);
+    return std::nullopt;
+  }
+  return std::string(argument);
+}
+
 }  // namespace kavronel::platform

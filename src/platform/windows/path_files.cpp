@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -25,13 +26,30 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The temporary file the console control handler removes, on a thread of its own; cleared by
-// its first unit, never freed, so that the handler can read it at any moment.
-wchar_t gTemporary[32768];
+// The temporary files the console control handler removes, on a thread of its own: a list that
+// only grows at its head, each name cleared by its first unit and never freed, so that the
+// handler can read it at any moment.
+constexpr std::size_t kLongestTemporary = 32767;
+struct Temporary {
+  wchar_t* name;
+  Temporary* next;
+};
+std::atomic<Temporary*> gTemporaries{nullptr};
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
-  if (gTemporary[0] != L'\0') DeleteFileW(gTemporary);
+  for (const Temporary* temporary = gTemporaries.load(); temporary != nullptr;
+       temporary = temporary->next) {
+    if (temporary->name[0] != L'\0') DeleteFileW(temporary->name);
+  }
   return FALSE;  // the default handling then ends the run
+}
+
+// The handler's name of a temporary file, once the file is renamed or removed.
+void ForgetTemporary(const std::string& temporary) {
+  const std::wstring name = Utf8ToWide(temporary);
+  for (Temporary* entry = gTemporaries.load(); entry != nullptr; entry = entry->next) {
+    if (name == entry->name) entry->name[0] = L'\0';
+  }
 }
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -209,15 +227,22 @@ HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32
   if (!handled) handled = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
   const std::wstring directory = DirectoryOf(WidePath(path));
   const DWORD attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+  // Every name tried has the same length: one entry of the handler's list serves them all.
+  Temporary* entry = nullptr;
   for (unsigned attempt = 0;; ++attempt) {
     const DWORD number = (GetCurrentProcessId() + attempt) & 0xFFFF;
     char digits[4];
     std::wstring name = directory + L"~kx";
     name.append(digits, PutHex(digits, number, 4));
     name += L".tmp";
-    if (name.size() >= std::size(gTemporary)) return ERROR_FILENAME_EXCED_RANGE;
-    std::copy(name.begin(), name.end(), gTemporary);
-    gTemporary[name.size()] = L'\0';
+    if (name.size() > kLongestTemporary) return ERROR_FILENAME_EXCED_RANGE;
+    if (entry == nullptr) {
+      entry = new Temporary{new wchar_t[name.size() + 1](), gTemporaries.load()};
+      gTemporaries.store(entry);
+    }
+    std::copy(name.begin() + 1, name.end(), entry->name + 1);
+    entry->name[name.size()] = L'\0';
+    entry->name[0] = name[0];  // the name whole before the handler can see it
     // Shared for deletion, so that the control handler can remove it while it is open.
     file = Opened(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               attributes, nullptr));
@@ -225,7 +250,7 @@ HostError OutputHost::CreateTemporaryBeside(const std::string& path, std::uint32
       temporary = WideToUtf8(name);
       return 0;
     }
-    gTemporary[0] = L'\0';
+    entry->name[0] = L'\0';
     if (GetLastError() != ERROR_FILE_EXISTS || attempt > 100) return LastError();
   }
 }
@@ -243,12 +268,12 @@ HostError OutputHost::RenameOver(const std::string& temporary, const std::string
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return LastError();
   }
-  gTemporary[0] = L'\0';
+  ForgetTemporary(temporary);
   return 0;
 }
 
 void OutputHost::RemoveTemporary(const std::string& temporary) {
-  gTemporary[0] = L'\0';
+  ForgetTemporary(temporary);
   DeleteFileW(WidePath(temporary).c_str());
 }
 

@@ -18,20 +18,34 @@ std::vector<std::string> ProgramArguments(int, char**) {
 
 bool AsksHostHelp(std::string_view argument) { return argument == "/?"; }
 
-std::optional<std::string> DosNameOf(std::string_view argument, std::string& refused) {
+namespace {
+
+// The argument in a code page by convert, or none and the first character without a form, a
+// surrogate pair taken whole.
+std::optional<std::string> InCodePage(std::string_view argument, std::string& refused,
+                                      std::optional<std::string> (*convert)(std::wstring_view)) {
   const std::wstring text = Utf8ToWide(argument);
-  if (std::optional<std::string> name = WideToOem(text)) return name;
-  // The first character without a form, a surrogate pair taken whole.
+  if (std::optional<std::string> name = convert(text)) return name;
   for (std::size_t i = 0; i < text.size();) {
     const bool pair = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size();
     const std::wstring_view character(text.data() + i, pair ? 2 : 1);
-    if (!WideToOem(character)) {
+    if (!convert(character)) {
       refused = WideToUtf8(character);
       break;
     }
     i += character.size();
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DosNameOf(std::string_view argument, std::string& refused) {
+  return InCodePage(argument, refused, WideToOem);
+}
+
+std::optional<std::string> LibraryNameOf(std::string_view argument, std::string& refused) {
+  return InCodePage(argument, refused, WideToAnsi);
 }
 
 std::string ArgumentTextOf(std::string_view dosName) { return WideToUtf8(OemToWide(dosName)); }

@@ -55,6 +55,16 @@ std::optional<std::string> WideToOem(std::wstring_view text) {
   return bytes;
 }
 
+std::optional<std::string> WideToAnsi(std::wstring_view text) {
+  // A UTF-8 code page holds every character, and takes no best-fit flag.
+  const UINT codePage = GetACP();
+  if (codePage == CP_UTF8) return WideToUtf8(text);
+  BOOL usedDefault = FALSE;
+  std::string bytes = FromWide(codePage, text, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return bytes;
+}
+
 std::string WideToOemLossy(std::wstring_view text) { return FromWide(CP_OEMCP, text, 0, nullptr); }
 
 std::optional<std::wstring> WideEnvironment(const std::wstring& name) {

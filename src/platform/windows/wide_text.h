@@ -13,6 +13,9 @@ std::wstring OemToWide(std::string_view bytes);
 // UTF-16 as OEM bytes, or none when a character has no exact OEM form (no best fit: a host
 // name that DOS cannot spell must match nothing rather than a look-alike).
 std::optional<std::string> WideToOem(std::wstring_view text);
+// UTF-16 as bytes of the ANSI code page (GetACP), or none when a character has no exact form
+// there, as for the OEM code page.
+std::optional<std::string> WideToAnsi(std::wstring_view text);
 // UTF-16 as OEM bytes, each character without an OEM form becoming the code page's default
 // character, as Windows hands text to a DOS program.
 std::string WideToOemLossy(std::wstring_view text);
