@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/listing_format.h"
+#include "platform/shared/listing_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 """Fails, naming file:line, when a source file under src/ includes a header of a layer above its
 own. The layers, from the bottom: platform, textio, runtime, generator, then main.cpp on top.
 exports (the second program) stands beside them and may use platform and textio only. A host
-folder (platform/posix, platform/windows) is reached only from itself and from the programs'
+folder (platform/host/posix, platform/host/windows) is reached only from itself and from the programs'
 mains and exports: the rest of the tree knows the platform by its interfaces.
 
     check_layers.py SRC_DIR
@@ -26,7 +26,8 @@ def room_of(relative):
     layer = parts[0]
     if layer not in RANK and layer != "exports":
         return None
-    host = parts[1] if layer == "platform" and len(parts) > 2 and parts[1] in HOSTS else None
+    host = (parts[2] if layer == "platform" and len(parts) > 3 and parts[1] == "host"
+            and parts[2] in HOSTS else None)
     return layer, host
 
 

@@ -4,7 +4,7 @@
 #   check_posix_names.sh SOURCE_DIR CXX
 set -eu
 source_dir=$1 cxx=$2
-for source in "$source_dir"/src/platform/posix/*.cpp; do
+for source in "$source_dir"/src/platform/host/posix/*.cpp; do
   "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I "$source_dir/src" \
     -include "$source_dir/cmake/without_linux_names.h" "$source"
 done

@@ -20,7 +20,7 @@
 #include "exports/module_set.h"
 #include "exports/vb_identifier.h"
 #include "generator/export_conversion.h"
-#include "platform/listing_format.h"
+#include "platform/shared/listing_format.h"
 #include "runtime/frame.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "generator/export_conversion.h"
-#include "platform/host.h"
-#include "platform/program_arguments.h"
-#include "platform/shown.h"
+#include "platform/host/host.h"
+#include "platform/host/program_arguments.h"
+#include "platform/shared/shown.h"
 #include "runtime/frame.h"
 #include "runtime/memory_reserve.h"
 #include "runtime/message_catalogue.h"

@@ -9,8 +9,8 @@
 
 #include "exports/failure.h"
 #include "exports/pe_layout.h"
-#include "platform/byte_chunk.h"
-#include "platform/hex_digits.h"
+#include "platform/shared/byte_chunk.h"
+#include "platform/shared/hex_digits.h"
 
 namespace kavronel::exports {
 namespace {

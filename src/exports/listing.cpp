@@ -9,9 +9,9 @@
 #include "exports/case_folded_names.h"
 #include "exports/name_tally.h"
 #include "exports/vb_identifier.h"
-#include "platform/hex_digits.h"
-#include "platform/listing_format.h"
-#include "platform/shown.h"
+#include "platform/shared/hex_digits.h"
+#include "platform/shared/listing_format.h"
+#include "platform/shared/shown.h"
 
 namespace kavronel::exports {
 namespace {

@@ -17,11 +17,11 @@
 #include "exports/module_name.h"
 #include "exports/module_set.h"
 #include "exports/unread_listing.h"
-#include "platform/output_file.h"
-#include "platform/path_files.h"
-#include "platform/program_arguments.h"
-#include "platform/shown.h"
-#include "platform/standard_error.h"
+#include "platform/host/output_file.h"
+#include "platform/host/path_files.h"
+#include "platform/host/program_arguments.h"
+#include "platform/host/standard_error.h"
+#include "platform/shared/shown.h"
 
 namespace {
 
@@ -110,10 +110,10 @@ void Say(std::string_view line) {
   platform::WriteStandardError("\n");
 }
 
-std::string WhyNot(platform::HostError error) { return platform::HostErrorText(error); }
+std::string WhyNot(platform::SystemError error) { return platform::SystemErrorText(error); }
 
 int Print(std::string_view text) {
-  platform::HostError error = platform::WriteStandardOutput(text);
+  platform::SystemError error = platform::WriteStandardOutput(text);
   if (error == 0) error = platform::CloseStandardOutput();
   if (error == 0) return 0;
   Say("cannot write standard output: " + WhyNot(error));
@@ -210,14 +210,14 @@ const char* RefusalWords(platform::OutputRefusal refusal) {
 
 // The DLL opened, checked for its kind and size before any byte is read, and mapped.
 void OpenInput(platform::InputFile& input, const std::string& library) {
-  if (const platform::HostError error = input.Open(library)) {
+  if (const platform::SystemError error = input.Open(library)) {
     throw Failure("cannot open: " + WhyNot(error));
   }
   if (input.kind() != platform::FileKind::kRegular) throw Failure(KindWords(input.kind()));
   if (input.size() > kLargestFile) throw Failure("larger than a PE file can be");
   const std::string shrunk =
       "kavronel-exports: " + ShownWhole(library) + ": the file shrank while it was read\n";
-  if (const platform::HostError error = input.Map(shrunk)) {
+  if (const platform::SystemError error = input.Map(shrunk)) {
     throw Failure("cannot read: " + WhyNot(error));
   }
 }
@@ -231,7 +231,7 @@ std::unique_ptr<OutputFile> OpenOutput(platform::OutputHost& host, const std::st
   const std::string cannot = "cannot write " + ShownWhole(output) + ": ";
   auto file = std::make_unique<OutputFile>(host);
   platform::OutputRefusal refusal = platform::OutputRefusal::kNone;
-  const platform::HostError error = file->Open(output, input, refusal);
+  const platform::SystemError error = file->Open(output, input, refusal);
   if (refusal != platform::OutputRefusal::kNone) throw Failure(cannot + RefusalWords(refusal));
   if (error != 0 && file->replacing()) {
     throw Failure("cannot create a file beside " + ShownWhole(output) + ": " + WhyNot(error));
@@ -248,17 +248,17 @@ void WriteOut(OutputFile& file, const std::string& output,
               const std::function<void(const Writer&)>& write) {
   const std::string cannot = "cannot write " + ShownWhole(output) + ": ";
   write([&](std::string_view bytes) {
-    if (const platform::HostError failed = file.Write(bytes)) {
+    if (const platform::SystemError failed = file.Write(bytes)) {
       throw Failure(cannot + WhyNot(failed));
     }
   });
-  if (const platform::HostError failed = file.FlushAndClose()) {
+  if (const platform::SystemError failed = file.FlushAndClose()) {
     throw Failure(cannot + WhyNot(failed));
   }
 }
 
 void RenameIntoPlace(OutputFile& file, const std::string& output) {
-  if (const platform::HostError failed = file.RenameIntoPlace()) {
+  if (const platform::SystemError failed = file.RenameIntoPlace()) {
     throw Failure("cannot write " + ShownWhole(output) + ": " + WhyNot(failed));
   }
 }
@@ -274,11 +274,11 @@ void WriteToFile(const Listing& listing, const std::string& output,
 void WriteToStandardOutput(const std::function<void(const Writer&)>& write) {
   const std::string cannot = "cannot write standard output: ";
   write([&](std::string_view bytes) {
-    if (const platform::HostError error = platform::WriteStandardOutput(bytes)) {
+    if (const platform::SystemError error = platform::WriteStandardOutput(bytes)) {
       throw Failure(cannot + WhyNot(error));
     }
   });
-  if (const platform::HostError error = platform::CloseStandardOutput()) {
+  if (const platform::SystemError error = platform::CloseStandardOutput()) {
     throw Failure(cannot + WhyNot(error));
   }
 }

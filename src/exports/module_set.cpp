@@ -8,8 +8,8 @@
 #include "exports/made_name.h"
 #include "exports/name_tally.h"
 #include "exports/vb_identifier.h"
-#include "platform/hex_digits.h"
-#include "platform/shown.h"
+#include "platform/shared/hex_digits.h"
+#include "platform/shared/shown.h"
 
 namespace kavronel::exports {
 namespace {

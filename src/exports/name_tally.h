@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shown.h"
+#include "platform/shared/shown.h"
 
 namespace kavronel::exports {
 

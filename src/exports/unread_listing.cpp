@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "platform/dos_component.h"
-#include "platform/dos_files.h"
-#include "platform/host_files.h"
-#include "platform/listing_format.h"
-#include "platform/path_files.h"
-#include "platform/shown.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_component.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_files.h"
+#include "platform/host/path_files.h"
+#include "platform/shared/listing_format.h"
+#include "platform/shared/shown.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"
 

@@ -1,7 +1,7 @@
 #include "generator/export_conversion.h"
 
 #include "generator/export_item.h"
-#include "platform/listing_format.h"
+#include "platform/shared/listing_format.h"
 
 namespace kavronel::generator {
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/hex_digits.h"
+#include "platform/shared/hex_digits.h"
 #include "runtime/message_catalogue.h"
 #include "textio/run_time_error.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/console/video.h"
+#include "platform/dos/dos.h"
 #include "runtime/conversion.h"
 #include "runtime/run_state.h"
 #include "runtime/service_calls.h"

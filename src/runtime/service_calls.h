@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "runtime/run_state.h"
 #include "textio/print.h"
 #include "textio/run_time_error.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "textio/file_record.h"
 
 namespace kavronel::textio {

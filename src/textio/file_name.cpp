@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos_component.h"
+#include "platform/dos/dos_component.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/byte_move.h"
+#include "platform/shared/byte_move.h"
 #include "textio/file_record.h"
 #include "textio/low_bytes.h"
 #include "textio/output.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/byte_chunk.h"
-#include "platform/byte_move.h"
+#include "platform/shared/byte_chunk.h"
+#include "platform/shared/byte_move.h"
 
 namespace kavronel::textio {
 

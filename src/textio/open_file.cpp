@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/dos_component.h"
+#include "platform/dos/dos_component.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/console/video.h"
 #include "textio/joined_text.h"
 #include "textio/output.h"
 #include "textio/screen_output.h"

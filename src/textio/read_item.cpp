@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "platform/byte_chunk.h"
-#include "platform/listing_format.h"
-#include "platform/shown.h"
+#include "platform/shared/byte_chunk.h"
+#include "platform/shared/listing_format.h"
+#include "platform/shared/shown.h"
 #include "textio/file_errors.h"
 #include "textio/run_time_error.h"
 #include "textio/text_files.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 #include "textio/output.h"
 
 namespace kavronel::textio {

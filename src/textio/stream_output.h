@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "textio/low_bytes.h"
 #include "textio/output.h"
 #include "textio/text.h"

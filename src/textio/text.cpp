@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/byte_move.h"
+#include "platform/shared/byte_move.h"
 #include "textio/run_time_error.h"
 
 namespace kavronel::textio {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_component.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_component.h"
 #include "textio/file_record.h"
 #include "textio/text.h"
 

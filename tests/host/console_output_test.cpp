@@ -1,6 +1,6 @@
 // The gathered console output on each host, with a real file as standard output: a print far
 // longer than it holds goes straight out, behind what was held and ahead of what follows.
-#include "platform/console_output.h"
+#include "platform/console/console_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "support/test_directory.h"
 
 namespace kavronel::platform {

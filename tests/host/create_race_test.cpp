@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "support/drive_variable.h"
 #include "support/faulty_host.h"
 #include "support/test_directory.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/host_files.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_files.h"
 #include "support/drive_variable.h"
 #include "support/test_directory.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "generator/export_conversion.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "runtime/frame.h"
 #include "support/drive_variable.h"
 #include "support/fake_console.h"

@@ -1,6 +1,6 @@
 // The -o file replaced whole or not at all: when the flush to the disk, the close or the rename
 // fails, the old file stays as it was (or none is made) and no temporary file is left beside it.
-#include "platform/output_file.h"
+#include "platform/host/output_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "support/drive_variable.h"
 #include "support/faulty_host.h"
 #include "support/test_directory.h"

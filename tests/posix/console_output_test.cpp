@@ -1,6 +1,6 @@
 // Standard output as a regular file: what the console holds goes to it in whole blocks of 64 KiB
 // between the flush points, and what is held is never lost to a signal.
-#include "platform/console_output.h"
+#include "platform/console/console_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

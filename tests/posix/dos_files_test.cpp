@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/posix/host_errors.h"
+#include "platform/host/host_files.h"
+#include "platform/host/posix/host_errors.h"
 #include "support/temp_drive.h"
 
 namespace kavronel::platform {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_files.h"
-#include "platform/host_files.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_files.h"
 #include "support/buffered_print.h"
 #include "support/raised_error.h"
 #include "support/temp_drive.h"

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console_output.h"
-#include "platform/cp437.h"
-#include "platform/posix/screen_host.h"
-#include "platform/screen_video.h"
+#include "platform/console/console_output.h"
+#include "platform/console/screen_video.h"
+#include "platform/host/posix/screen_host.h"
+#include "platform/shared/cp437.h"
 #include "support/fake_console.h"
 #include "support/fake_dos.h"
 #include "support/sized_pty.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/posix/screen_host.h"
-#include "platform/posix/screen_restore.h"
-#include "platform/screen_video.h"
+#include "platform/console/screen_video.h"
+#include "platform/host/posix/screen_host.h"
+#include "platform/host/posix/screen_restore.h"
+#include "platform/shared/cp437.h"
 #include "support/printer_rig.h"
 #include "support/sized_pty.h"
 #include "support/vterm_screen.h"

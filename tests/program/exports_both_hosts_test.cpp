@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shown.h"
+#include "platform/shared/shown.h"
 #include "support/fixture_dlls.h"
 #include "support/pe_image.h"
 #include "support/run_program.h"

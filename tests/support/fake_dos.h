@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_files.h"
 #include "support/faulty_host.h"
 #include "support/memory_host.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 
 namespace kavronel::support {
 

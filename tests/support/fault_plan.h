@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_failure.h"
+#include "platform/host/host_failure.h"
 
 namespace kavronel::support {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <utility>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "support/fault_plan.h"
 #include "support/host_wrapper.h"
 

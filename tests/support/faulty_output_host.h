@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/output_host.h"
+#include "platform/host/output_host.h"
 
 namespace kavronel::support {
 
@@ -14,18 +14,18 @@ class FaultyOutputHost : public platform::OutputHost {
  public:
   enum class Call { kFlushToDisk, kClose, kRenameOver };
   // A host error that no real call here gives.
-  static constexpr platform::HostError kFault = 0xFA17;
+  static constexpr platform::SystemError kFault = 0xFA17;
 
   explicit FaultyOutputHost(std::optional<Call> failing) : failing_(failing) {}
 
-  platform::HostError FlushToDisk(const platform::HostFile& file) {
+  platform::SystemError FlushToDisk(const platform::OwnedHandle& file) {
     return failing_ == Call::kFlushToDisk ? kFault : OutputHost::FlushToDisk(file);
   }
-  platform::HostError Close(platform::HostFile& file) {
-    const platform::HostError error = OutputHost::Close(file);
+  platform::SystemError Close(platform::OwnedHandle& file) {
+    const platform::SystemError error = OutputHost::Close(file);
     return failing_ == Call::kClose ? kFault : error;
   }
-  platform::HostError RenameOver(const std::string& temporary, const std::string& path) {
+  platform::SystemError RenameOver(const std::string& temporary, const std::string& path) {
     return failing_ == Call::kRenameOver ? kFault : OutputHost::RenameOver(temporary, path);
   }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "support/fault_plan.h"
 
 namespace kavronel::support {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/shown.h"
+#include "platform/shared/shown.h"
 
 namespace kavronel::support {
 

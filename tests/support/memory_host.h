@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_map.h"
-#include "platform/host_files.h"
+#include "platform/dos/drive_map.h"
+#include "platform/host/host_files.h"
 
 namespace kavronel::support {
 

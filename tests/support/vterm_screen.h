@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 
 struct VTerm;
 struct VTermScreen;

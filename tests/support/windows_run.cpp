@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace kavronel::support {
 

@@ -1,4 +1,4 @@
-#include "platform/byte_chunk.h"
+#include "platform/shared/byte_chunk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/dos_component.h"
+#include "platform/dos/dos_component.h"
 
 #include <gtest/gtest.h>
 

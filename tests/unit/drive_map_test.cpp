@@ -1,6 +1,6 @@
 // The drive map's rules over a host that answers from a table: which directory each drive stands
 // for, why one is invalid, and which drive and directories are current.
-#include "platform/drive_map.h"
+#include "platform/dos/drive_map.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "support/fake_dos.h"
 #include "support/printer_rig.h"
 #include "textio/joined_text.h"

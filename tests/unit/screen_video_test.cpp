@@ -2,7 +2,7 @@
 // taken at the first drawing, brought up to date only at flush points and every 64 KiB printed,
 // drawn whole when it lost what it showed, handed back after the last drawing; a signal would
 // hand it back with the cursor where the last refresh left it.
-#include "platform/screen_video.h"
+#include "platform/console/screen_video.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Outside text on standard error: what a reader sees of it is what was typed, and nothing in it
 // can break the line, drive the terminal or make the line read other than it is.
-#include "platform/shown.h"
+#include "platform/shared/shown.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace kavronel::platform {
 namespace {

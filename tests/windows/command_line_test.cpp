@@ -1,5 +1,5 @@
 // The command line split as a wmain program is given it.
-#include "platform/windows/command_line.h"
+#include "platform/host/windows/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The output held for a redirected standard output, against real files under Wine: what goes out
 // when, and which handles reach the same file.
-#include "platform/console_output.h"
+#include "platform/console/console_output.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 namespace kavronel::platform {
 namespace {

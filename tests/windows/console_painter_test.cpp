@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_grid.h"
-#include "platform/windows/screen_host.h"
-#include "platform/windows/wide_text.h"
+#include "platform/console/screen_grid.h"
+#include "platform/host/windows/screen_host.h"
+#include "platform/host/windows/wide_text.h"
 
 namespace kavronel::platform {
 namespace {

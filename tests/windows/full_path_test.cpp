@@ -1,5 +1,5 @@
 // The path every wide file call is given, as Windows makes it under Wine.
-#include "platform/windows/full_path.h"
+#include "platform/host/windows/full_path.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

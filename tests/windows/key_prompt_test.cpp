@@ -2,7 +2,7 @@
 // terminal has no Ctrl-Break key, so that an interrupt event ends the wait, and which events
 // are left to the run's handler, is shown here. Ctrl-C through Wine's console on a terminal is
 // shown by the screen table of the program tests.
-#include "platform/windows/key_prompt.h"
+#include "platform/host/windows/key_prompt.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

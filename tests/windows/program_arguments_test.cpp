@@ -1,5 +1,5 @@
 // Arguments as DOS names on Windows: the OEM code page without best fit, and "/?" for help.
-#include "platform/program_arguments.h"
+#include "platform/host/program_arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The OEM code page and the screen's glyphs as the Windows host converts them.
-#include "platform/windows/wide_text.h"
+#include "platform/host/windows/wide_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace kavronel::platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/dos_files.h"
-#include "platform/windows/host_errors.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/windows/host_errors.h"
 
 namespace kavronel::platform {
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dos_files.h"
-#include "platform/host_files.h"
-#include "platform/windows/key_prompt.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/host_files.h"
+#include "platform/host/windows/key_prompt.h"
 
 namespace kavronel::platform {
 namespace {

@@ -1,7 +1,0 @@
-#include "platform/console_output.h"
-
-namespace kavronel::platform {
-
-template class ConsoleOutput<StandardOutput>;
-
-}  // namespace kavronel::platform

@@ -1,7 +1,0 @@
-#include "platform/dos_files.h"
-
-namespace kavronel::platform {
-
-template class DosFiles<HostFiles>;
-
-}  // namespace kavronel::platform

@@ -1,0 +1,7 @@
+#include "platform/host/output_file.h"
+
+namespace kavronel::platform {
+
+template class OutputFile<OutputHost>;
+
+}  // namespace kavronel::platform

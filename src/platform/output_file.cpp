@@ -1,7 +1,0 @@
-#include "platform/output_file.h"
-
-namespace kavronel::platform {
-
-template class OutputFile<OutputHost>;
-
-}  // namespace kavronel::platform

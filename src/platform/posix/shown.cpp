@@ -1,9 +1,0 @@
-#include "platform/shown.h"
-
-#include "platform/cp437.h"
-
-namespace kavronel::platform {
-
-std::string ShownDosName(std::string_view bytes) { return ShownWhole(Cp437Text(bytes)); }
-
-}  // namespace kavronel::platform
