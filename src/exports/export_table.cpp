@@ -126,9 +126,10 @@ class Sections {
   }
 
   // Whether rva lies in a section that can execute, as a procedure's address does. Addresses
-  // mostly lie in one code section: the range of RVAs found last, and what it said, are kept.
+  // mostly lie in one code section: the range of RVAs found last, and what it said, are kept
+  // (never holding an RVA below its start, as Holds).
   bool Executes(std::uint32_t rva) const {
-    if (rva - lastRange_ < lastExtent_) return lastExecutes_;
+    if (rva >= lastRange_ && rva - lastRange_ < lastExtent_) return lastExecutes_;
     const std::size_t index = IndexOf(rva);
     if (!Holds(index, rva)) return false;
     lastRange_ = sections_[index].address;

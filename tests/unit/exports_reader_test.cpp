@@ -196,6 +196,26 @@ TEST(ExportReader, ASectionPastTheAddressSpaceHoldsNoLowRva) {
   EXPECT_EQ(table.NameOf(0), "Head");
 }
 
+// The same holds for the code section last asked of (a case the fuzzer found): an address in the
+// headers after one in a code section past 4 GiB is still data, asked in any order.
+TEST(ExportReader, ACodeSectionPastTheAddressSpaceHoldsNoLowAddress) {
+  PeExports exports = SmallExports();
+  exports.functions = {{0xFFFFF800, std::nullopt}, {0x100, std::nullopt}};
+  PeImage image = MakePeImage(exports);
+  const std::uint32_t code = image.layout.sectionTable + pe::kSectionHeaderSize;
+  image.Put32(code + pe::kSectionAddressField, 0xFFFFF000);
+  image.Put32(code + pe::kSectionVirtualSizeField, 0x2000);
+  for (const bool codeFirst : {true, false}) {
+    const ExportTable table = ReadExportTable(image.bytes);
+    ASSERT_EQ(table.size(), 2u);
+    const bool headersFirst = codeFirst ? false : table[1].data;
+    const bool codeData = table[0].data;
+    const bool headersData = codeFirst ? table[1].data : headersFirst;
+    EXPECT_FALSE(codeData) << "code asked first: " << codeFirst;
+    EXPECT_TRUE(headersData) << "code asked first: " << codeFirst;
+  }
+}
+
 struct Corruption {
   const char* what;
   std::function<void(PeImage&)> breakIt;
