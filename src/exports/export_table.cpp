@@ -3,6 +3,7 @@
 #include "exports/export_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -40,16 +41,18 @@ class Image {
       Fault(what.Words() + " runs past the end of the file");
     }
   }
+  // The bytes are read through a plain pointer, which lets the compiler make one load of them;
+  // through the span's operator[] it makes one a byte.
   std::uint16_t U16(std::uint64_t offset, What what) const {
     Require(offset, 2, what);
-    return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
+    const std::uint8_t* const at = bytes_.data() + offset;
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
   }
   std::uint32_t U32(std::uint64_t offset, What what) const {
     Require(offset, 4, what);
-    return static_cast<std::uint32_t>(bytes_[offset]) |
-           static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
+    const std::uint8_t* const at = bytes_.data() + offset;
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
   }
   bool Matches(std::uint64_t offset, std::string_view signature) const {
     return offset <= size() && signature.size() <= size() - offset &&
@@ -423,18 +426,28 @@ ExportTable ReadExportTable(std::span<const std::uint8_t> bytes, NameVisitor& vi
   found.directorySize = directorySize;
 
   // Every named export read once now, so that no later read can fail; one bit per entry of the
-  // address table marks those a name refers to.
-  std::vector<bool> named(found.functionCount, false);
+  // address table marks those a name refers to. The bits are set by hand in words: a
+  // vector<bool> indexes through a signed difference, which costs a division's fix-up a name.
+  constexpr std::uint32_t kWordBits = 64;
+  std::vector<std::uint64_t> named((found.functionCount + std::uint64_t{kWordBits} - 1) /
+                                   kWordBits);
   if (found.nameCount != 0) visitor.Count(found.nameCount);
   for (std::uint32_t i = 0; i < found.nameCount; ++i) {
     const NamedExport entry = found.Classified(i);
-    named[entry.ordinal - found.base] = true;
+    const auto function = static_cast<std::uint32_t>(entry.ordinal - found.base);
+    named[function / kWordBits] |= std::uint64_t{1} << function % kWordBits;
     visitor.Name(i, entry);
   }
-  for (std::uint32_t index = 0; index < found.functionCount; ++index) {
-    if (!named[index] && found.Address(index) != 0) {
-      table.ordinalOnly.push_back(
-          {std::uint64_t{found.base} + index, found.IsData(found.Address(index))});
+  // The entries no name refers to, a word of bits at a time: most words have none.
+  for (std::size_t word = 0; word < named.size(); ++word) {
+    for (std::uint64_t unnamed = ~named[word]; unnamed != 0; unnamed &= unnamed - 1) {
+      const std::uint64_t index =
+          word * kWordBits + static_cast<unsigned>(std::countr_zero(unnamed));
+      if (index >= found.functionCount) break;  // the last word's bits past the table
+      const std::uint32_t address = found.Address(static_cast<std::uint32_t>(index));
+      if (address != 0) {
+        table.ordinalOnly.push_back({found.base + index, found.IsData(address)});
+      }
     }
   }
   table.image_ = std::move(exports);

@@ -16,11 +16,12 @@ enum class ImageKind { kPe32, kPe32Plus };
 // The processor the image is for, from the file header.
 enum class Machine { kOther, kX86, kX64, kArm64 };
 
+// The members are ordered to leave no padding: one is made and handed on per name.
 struct NamedExport {
   std::uint64_t ordinal = 0;                  // the ordinal base applied
   std::uint32_t hint = 0;                     // index in the export name table
-  std::string_view name;                      // the bytes before the terminating NUL
   std::uint32_t address = 0;                  // RVA
+  std::string_view name;                      // the bytes before the terminating NUL
   std::optional<std::string_view> forwarder;  // the target of an export forwarded elsewhere
   // No procedure: its address lies in no section, in the headers, or in a section that cannot
   // execute. A forwarder names a procedure elsewhere.

@@ -1,7 +1,9 @@
 #include "exports/made_name.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
+
+#include "platform/byte_chunk.h"
 
 namespace kavronel::exports {
 namespace {
@@ -10,18 +12,16 @@ bool IsLetter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 
-// Each byte as a made name holds it: letters, digits and "_" as they are, every other "_".
-constexpr auto kMadeBytes = [] {
-  std::array<char, 256> made{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto character = static_cast<char>(byte);
-    const bool kept = (character >= 'A' && character <= 'Z') ||
-                      (character >= 'a' && character <= 'z') ||
-                      (character >= '0' && character <= '9') || character == '_';
-    made[static_cast<std::size_t>(byte)] = kept ? character : '_';
-  }
-  return made;
-}();
+using platform::ByteChunk;
+using platform::kChunkBytes;
+
+// Sixteen bytes as a made name holds them: letters, digits and "_" as they are, every other "_".
+// A byte's bit 20h set makes an upper-case letter the lower-case one and no other byte a letter.
+ByteChunk Made(ByteChunk bytes) {
+  const auto kept = reinterpret_cast<ByteChunk>(((bytes | 0x20) - 'a' < 26) | (bytes - '0' < 10) |
+                                                (bytes == '_'));
+  return (bytes & kept) | ('_' & ~kept);
+}
 
 // Whether text is a decimal number as a decoration writes it: no leading zero, but "0" itself.
 bool IsDecoratedNumber(std::string_view text) {
@@ -77,10 +77,25 @@ std::size_t PutMadeName(std::string_view text, std::size_t longest, char* out) {
   std::size_t length = 0;
   if (text.empty() || !IsLetter(text.front())) out[length++] = 'X';
   const std::size_t taken = std::min(text.size(), longest - length);
-  for (std::size_t i = 0; i < taken; ++i) {
-    out[length++] = kMadeBytes[static_cast<unsigned char>(text[i])];
+  // Names are made sixteen bytes a step, and a chunk's worth always fits below longest. The last
+  // sixteen bytes are made again where the length is no multiple; a name shorter than that goes
+  // through a chunk of its own, so that neither text nor out is passed.
+  char* const made = out + length;
+  std::size_t at = 0;
+  for (; at + kChunkBytes <= taken; at += kChunkBytes) {
+    platform::StoreChunk(made + at, Made(platform::LoadChunk(text.data() + at)));
   }
-  return length;
+  if (at == taken) return length + taken;
+  if (taken > kChunkBytes) {
+    const std::size_t lastChunk = taken - kChunkBytes;
+    platform::StoreChunk(made + lastChunk, Made(platform::LoadChunk(text.data() + lastChunk)));
+  } else {
+    char bytes[kChunkBytes] = {};
+    std::memcpy(bytes, text.data(), taken);
+    const ByteChunk chunk = Made(platform::LoadChunk(bytes));
+    std::memcpy(made, &chunk, taken);
+  }
+  return length + taken;
 }
 
 }  // namespace kavronel::exports

@@ -127,6 +127,12 @@ TEST(ExportsModule, KeepsLegalNamesFirstAndMakesTheRestUniqueIgnoringCase) {
                    {kLong255, kLong255},
                    {kLong300, kLong300.substr(0, 255)},
                    {kLong300 + "x", kLong300.substr(0, 253) + "_2"},
+                   // Made sixteen bytes a step: the bytes either side of each kept range, and
+                   // names of about a step's length, made "_" in the last step.
+                   {"Az09_@[`{/:bcdefghijz", "Az09_______bcdefghijz"},
+                   {"?abcdefghijklmn$", "X_abcdefghijklmn_"},
+                   {"abcdefghijklmnop$", "abcdefghijklmnop_"},
+                   {"a-cdefghijklmnopqrstuvwxyz012345-7", "a_cdefghijklmnopqrstuvwxyz012345_7"},
                });
 }
 

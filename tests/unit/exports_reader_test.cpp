@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exports/export_table.h"
 #include "exports/failure.h"
@@ -88,6 +89,25 @@ TEST(ExportReader, TellsDataExportsFromProceduresNamedOrNot) {
   image.Put32(image.layout.sectionTable + pe::kSectionHeaderSize + pe::kSectionCharacteristicsField,
               0x40000040);
   EXPECT_TRUE(ReadExportTable(image.bytes)[0].data);
+}
+
+// The entries no name refers to are found a word of 64 at a time: those at either side of a
+// word's bounds, and the last one of a table that ends within a word, in ascending order.
+TEST(ExportReader, FindsTheExportsByOrdinalOnlyAtTheBoundsOfEachWordOfBits) {
+  PeExports exports;
+  exports.base = 1;
+  const std::vector<std::uint16_t> unnamed = {0, 63, 64, 127, 128, 129};  // 128 is a gap
+  for (std::uint16_t i = 0; i < 130; ++i) {
+    exports.functions.push_back({i == 128 ? 0u : 0x2000u + i, std::nullopt});
+    if (std::find(unnamed.begin(), unnamed.end(), i) == unnamed.end()) {
+      exports.names.push_back({"Name" + std::to_string(i), i});
+    }
+  }
+  const ExportTable table = ReadExportTable(MakePeImage(exports).bytes);
+  ASSERT_EQ(table.size(), 124u);
+  std::vector<std::uint64_t> ordinals;
+  for (const exports::OrdinalExport& entry : table.ordinalOnly) ordinals.push_back(entry.ordinal);
+  EXPECT_EQ(ordinals, (std::vector<std::uint64_t>{1, 64, 65, 128, 130}));
 }
 
 TEST(ExportReader, ReadsTheMachine) {
