@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/byte_chunk.h"
+#include "platform/shared/byte_chunk.h"
 
 namespace kavronel::exports {
 namespace {
