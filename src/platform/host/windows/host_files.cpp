@@ -50,7 +50,10 @@ std::string HostFiles::ShownPath(const HostPath& /*root*/, const HostPath& path)
     return "\\\\" + ShownWhole(WideToUtf8(shown.substr(8)));
   }
   if (shown.starts_with(L"\\\\?\\")) shown.remove_prefix(4);
-  return ShownWhole(WideToUtf8(shown));
+  // A drive's root is held without its closing separator; "C:" alone would read as the drive's
+  // current directory.
+  const bool driveRoot = shown.size() == 2 && shown[1] == L':';
+  return ShownWhole(WideToUtf8(shown)) + (driveRoot ? "\\" : "");
 }
 
 std::optional<HostFailure> HostFiles::ListDirectory(const HostPath& directory, EntryChoice& choice,
