@@ -326,7 +326,7 @@ TEST_F(ExportsModules, RefusesALibraryPathNoLibCanHold) {
       RunExports({"--vba7", "--as", "C:\\Users\\Me\\libvips-42.dll", dll.string()}).exitStatus, 0);
 }
 
-// Reads pefile_procedures.py's lines for the DLLs given.
+// Reads pefile_exports.py's lines for the DLLs given.
 struct PefileExports {
   bool warned = false;
   bool x86 = false;
@@ -354,7 +354,7 @@ bool Declarable(const std::string& name) {
 std::map<std::string, PefileExports> ReadWithPefile(const std::vector<std::string>& dlls,
                                                     const fs::path& scratch) {
   const fs::path list = scratch / "pefile.txt";
-  std::string command = "/usr/bin/python3 '" KAVRONEL_PEFILE_PROCEDURES "'";
+  std::string command = "/usr/bin/python3 '" KAVRONEL_PEFILE_SCRIPT "'";
   for (const std::string& dll : dlls) command += " '" + dll + "'";
   command += " > '" + list.string() + "'";
   std::map<std::string, PefileExports> result;

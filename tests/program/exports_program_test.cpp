@@ -428,10 +428,12 @@ std::map<std::string, ReferenceExports> ReadWithPefile(const std::vector<std::st
       current = &result[line.substr(5)];
     } else if (line == "warned") {
       current->warned = true;
-    } else {
-      const std::size_t space = line.find(' ');
-      current->named.emplace_back(std::stoull(line.substr(0, space)),
-                                  HexToBytes(line.substr(space + 1)));
+    } else if (line.starts_with("n ")) {  // "n <ordinal> <name as hex> <kind>"
+      std::istringstream words(line.substr(2));
+      std::uint64_t ordinal = 0;
+      std::string hex;
+      words >> ordinal >> hex;
+      current->named.emplace_back(ordinal, HexToBytes(hex));
     }
   }
   return result;
