@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -390,19 +391,32 @@ std::map<std::string, PefileExports> ReadWithPefile(const std::vector<std::strin
   return result;
 }
 
-TEST_F(ExportsModules, DeclaresEveryWineDllByTheRulesAndAsPefileReadsIt) {
-  if (std::system("/usr/bin/python3 -c 'import pefile' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "Debian's python3-pefile not installed";
-  }
+// The DLLs of the folders given, and of their subfolders one level down (the compilers' versions).
+std::vector<std::string> DllsIn(std::initializer_list<const char*> roots) {
   std::vector<std::string> dlls;
-  for (const char* root : {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows",
-                           "/usr/lib/x86_64-linux-gnu/wine/i386-windows"}) {
+  for (const char* root : roots) {
     std::error_code error;
-    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-      if (it->path().extension() == ".dll") dlls.push_back(it->path());
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it.depth() > 1) it.disable_recursion_pending();
+      if (it->is_regular_file() && it->path().extension() == ".dll") dlls.push_back(it->path());
     }
   }
   std::sort(dlls.begin(), dlls.end());
+  return dlls;
+}
+
+// Wine's DLLs and mingw-w64's runtime DLLs (libstdc++, libgcc, winpthread, zlib), for x86-64 and
+// x86: DLLs nobody here made.
+TEST_F(ExportsModules, DeclaresEveryWineAndMingwDllByTheRulesAndAsPefileReadsIt) {
+  if (std::system("/usr/bin/python3 -c 'import pefile' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "Debian's python3-pefile not installed";
+  }
+  const std::vector<std::string> dlls =
+      DllsIn({"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows",
+              "/usr/lib/x86_64-linux-gnu/wine/i386-windows", "/usr/lib/gcc/x86_64-w64-mingw32",
+              "/usr/lib/gcc/i686-w64-mingw32", "/usr/x86_64-w64-mingw32/lib",
+              "/usr/i686-w64-mingw32/lib"});
   if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
   const std::map<std::string, PefileExports> reference = ReadWithPefile(dlls, directory_);
   ASSERT_EQ(reference.size(), dlls.size());
@@ -434,8 +448,8 @@ TEST_F(ExportsModules, DeclaresEveryWineDllByTheRulesAndAsPefileReadsIt) {
       for (const fs::path& file : files) fs::remove(file);
     }
   }
-  std::cout << "modules: " << compared << " Wine DLLs, " << declarations << " declarations, "
-            << split << " in more than one module\n";
+  std::cout << "modules: " << compared << " DLLs, " << declarations << " declarations, " << split
+            << " in more than one module\n";
   EXPECT_GT(compared, 0u);
 }
 
