@@ -1,8 +1,8 @@
 // kavronel-exports' note on a listing written with -o under kavronel's listing name that kavronel
 // would not read: on Linux, and under Wine where drive C: with KAVRONEL_DRIVE_C unset is the
-// prefix's own, so that "from C:\" is the folder kavronel's C:\Temp is in, as on a real machine.
-// Each run starts with an older listing where kavronel reads it (the trap the note is for) and an
-// empty Temp folder in the other folder, work.
+// drive C: of a prefix of the test's own, so that "from C:\" is the folder kavronel's C:\Temp is
+// in, as on a real machine. Each run starts with an older listing where kavronel reads it (the trap
+// the note is for) and an empty Temp folder in the other folder, work.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -152,8 +152,11 @@ TEST(ExportsUnreadListing, SaysWhyKavronelHasNoDriveC) {
 TEST(ExportsUnreadListing, UnderWine) {
   const std::optional<std::vector<std::string>> command = WineCommand("kavronel-exports.exe");
   if (!command) GTEST_SKIP() << "no Windows build to run (KAVRONEL_WINDOWS_BUILD)";
+  // Its own prefix, for the rows make C:\Temp, which other tests' prefix must not have.
+  const std::optional<std::string> prefix = OwnWinePrefix("wine-prefix-unread-listing");
+  const ScopedVariable own("KAVRONEL_WINE_PREFIX", prefix);
   RunProgram((*command)[0], {(*command)[1], "--version"});  // the prefix is made by its first run
-  const fs::path drive = *WineDriveC();
+  const fs::path drive = fs::path(*prefix) / "drive_c";
   for (const NoteCase& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NotesOf(c, true, drive), c.underWine);

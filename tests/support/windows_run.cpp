@@ -21,10 +21,10 @@ std::optional<std::vector<std::string>> WineCommand(std::string_view program) {
   return std::vector<std::string>{build + "/wine-run", build + "/" + std::string(program)};
 }
 
-std::optional<std::string> WineDriveC() {
+std::optional<std::string> OwnWinePrefix(std::string_view name) {
   const std::string build = KAVRONEL_WINDOWS_BUILD;
   if (build.empty()) return std::nullopt;
-  return build + "/wine-prefix/drive_c";
+  return build + "/" + std::string(name);
 }
 
 std::optional<RunOptions> UnderWine(RunOptions options) {

@@ -20,9 +20,10 @@ std::optional<std::vector<std::string>> WineCommand(std::string_view program);
 // without a Windows build to compare with.
 std::optional<RunOptions> UnderWine(RunOptions options);
 
-// The host directory of the Wine prefix's own drive C:, made by the prefix's first run; none
-// without a Windows build.
-std::optional<std::string> WineDriveC();
+// A Wine prefix of a test's own in the Windows build tree, for a test that changes what a fresh
+// Windows lacks (C:\Temp): wine-run takes it from KAVRONEL_WINE_PREFIX and makes it on its first
+// run. None without a Windows build.
+std::optional<std::string> OwnWinePrefix(std::string_view name);
 
 // The Windows path of a host path under Wine.
 std::string WindowsPathOf(const std::string& hostPath);
