@@ -161,7 +161,7 @@ TEST(ExportsUnreadListing, UnderWine) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NotesOf(c, true, drive), c.underWine);
   }
-  for (const char* made : {"Temp", "work", "mathx.dll"}) fs::remove_all(drive / made);
+  for (const char* made : {"Temp", "work", "mathx.dll", "Temp.EXP"}) fs::remove_all(drive / made);
 }
 
 }  // namespace
