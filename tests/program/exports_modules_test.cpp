@@ -18,6 +18,7 @@
 #include "exports/vb_identifier.h"
 #include "support/fixture_dlls.h"
 #include "support/pe_image.h"
+#include "support/pefile_reading.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
 #include "support/test_directory.h"
@@ -327,21 +328,6 @@ TEST_F(ExportsModules, RefusesALibraryPathNoLibCanHold) {
       RunExports({"--vba7", "--as", "C:\\Users\\Me\\libvips-42.dll", dll.string()}).exitStatus, 0);
 }
 
-// Reads pefile_exports.py's lines for the DLLs given.
-struct PefileExports {
-  bool warned = false;
-  bool x86 = false;
-  std::vector<std::string> aliases;  // of the exports a module declares, in its order
-};
-
-std::string HexToBytes(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return bytes;
-}
-
 // What a module keeps of a named procedure: a name that is not empty, does not begin with "#",
 // holds printable ASCII but the quotation mark, and whose Alias clause fits a line.
 bool Declarable(const std::string& name) {
@@ -352,58 +338,19 @@ bool Declarable(const std::string& name) {
          });
 }
 
-std::map<std::string, PefileExports> ReadWithPefile(const std::vector<std::string>& dlls,
-                                                    const fs::path& scratch) {
-  const fs::path list = scratch / "pefile.txt";
-  std::string command = "/usr/bin/python3 '" KAVRONEL_PEFILE_SCRIPT "'";
-  for (const std::string& dll : dlls) command += " '" + dll + "'";
-  command += " > '" + list.string() + "'";
-  std::map<std::string, PefileExports> result;
-  if (std::system(command.c_str()) != 0) return result;
-  std::ifstream in(list);
-  std::string line;
-  PefileExports* current = nullptr;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word == "file") {
-      current = &result[line.substr(5)];
-    } else if (word == "warned") {
-      current->warned = true;
-    } else if (word == "machine") {
-      int machine = 0;
-      words >> machine;
-      current->x86 = machine == 0x14C;
-    } else if (word == "n") {
-      std::string ordinal, hex, kind;
-      words >> ordinal >> hex >> kind;
-      const std::string name = HexToBytes(hex);
-      if (kind == "p" && Declarable(name)) current->aliases.push_back(name);
-    } else if (word == "o") {
-      std::uint64_t ordinal = 0;
-      std::string kind;
-      words >> ordinal >> kind;
-      if (kind == "p" && ordinal <= 65535)
-        current->aliases.push_back("#" + std::to_string(ordinal));
+// The Alias of each export a module declares, in its order, as pefile reads the DLL.
+std::vector<std::string> AliasesOf(const PefileDll& dll) {
+  std::vector<std::string> aliases;
+  for (const PefileExport& entry : dll.named) {
+    if (entry.kind == PefileKind::kProcedure && Declarable(entry.name))
+      aliases.push_back(entry.name);
+  }
+  for (const PefileExport& entry : dll.ordinalOnly) {
+    if (entry.kind == PefileKind::kProcedure && entry.ordinal <= 65535) {
+      aliases.push_back("#" + std::to_string(entry.ordinal));
     }
   }
-  return result;
-}
-
-// The DLLs of the folders given, and of their subfolders one level down (the compilers' versions).
-std::vector<std::string> DllsIn(std::initializer_list<const char*> roots) {
-  std::vector<std::string> dlls;
-  for (const char* root : roots) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-      if (it.depth() > 1) it.disable_recursion_pending();
-      if (it->is_regular_file() && it->path().extension() == ".dll") dlls.push_back(it->path());
-    }
-  }
-  std::sort(dlls.begin(), dlls.end());
-  return dlls;
+  return aliases;
 }
 
 // Wine's DLLs and mingw-w64's runtime DLLs (libstdc++, libgcc, winpthread, zlib), for x86-64 and
@@ -418,7 +365,7 @@ TEST_F(ExportsModules, DeclaresEveryWineAndMingwDllByTheRulesAndAsPefileReadsIt)
               "/usr/lib/gcc/i686-w64-mingw32", "/usr/x86_64-w64-mingw32/lib",
               "/usr/i686-w64-mingw32/lib"});
   if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
-  const std::map<std::string, PefileExports> reference = ReadWithPefile(dlls, directory_);
+  const std::map<std::string, PefileDll> reference = ReadWithPefile(dlls, directory_);
   ASSERT_EQ(reference.size(), dlls.size());
   std::size_t compared = 0, declarations = 0, split = 0;
   for (const auto& [dll, exports] : reference) {
@@ -431,10 +378,11 @@ TEST_F(ExportsModules, DeclaresEveryWineAndMingwDllByTheRulesAndAsPefileReadsIt)
           WriteModules(dll, "M" + std::to_string(compared), vba7 ? "--vba7" : "--vb6", run);
       EXPECT_EQ(run.exitStatus, 0) << dll << ": " << run.errors;
       const std::vector<Declaration> all =
-          CheckedSet(files, exports.x86, vba7, fs::path(dll).filename().string());
+          CheckedSet(files, exports.machine == exports::pe::kMachineI386, vba7,
+                     fs::path(dll).filename().string());
       std::vector<std::string> aliases;
       for (const Declaration& declaration : all) aliases.push_back(declaration.alias);
-      EXPECT_EQ(aliases, exports.aliases) << dll;
+      EXPECT_EQ(aliases, AliasesOf(exports)) << dll;
       if (vba7) {
         declarations += all.size();
         split += files.size() > 1;

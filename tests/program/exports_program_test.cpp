@@ -15,6 +15,7 @@
 #include "support/fixture_dlls.h"
 #include "support/listing.h"
 #include "support/pe_image.h"
+#include "support/pefile_reading.h"
 #include "support/run_binary.h"
 #include "support/run_program.h"
 #include "support/temp_drive.h"
@@ -384,59 +385,11 @@ TEST_F(ExportsProgram, PipelineThroughKavronelDeclaresEveryRow) {
                              "Table", "VALUE", "Value", "_Underscore", "_Z5Twicei"}));
 }
 
-// Every Wine DLL installed, read by Debian's pefile: its named exports, and whether it warned.
-struct ReferenceExports {
-  bool warned = false;
+// The (ordinal, name) of each named export pefile read.
+std::vector<std::pair<std::uint64_t, std::string>> NamedOf(const PefileDll& dll) {
   std::vector<std::pair<std::uint64_t, std::string>> named;
-};
-
-std::vector<std::string> WineDlls() {
-  std::vector<std::string> dlls;
-  for (const char* root :
-       {"/usr/lib/x86_64-linux-gnu/wine", "/usr/lib/i386-linux-gnu/wine", "/usr/lib/wine"}) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
-      if (it->is_regular_file() && it->path().extension() == ".dll") dlls.push_back(it->path());
-    }
-  }
-  std::sort(dlls.begin(), dlls.end());
-  return dlls;
-}
-
-std::string HexToBytes(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
-std::map<std::string, ReferenceExports> ReadWithPefile(const std::vector<std::string>& dlls,
-                                                       const fs::path& scratch) {
-  const std::string script = KAVRONEL_PEFILE_SCRIPT;
-  const fs::path list = scratch / "pefile.txt";
-  std::string command = "/usr/bin/python3 '" + script + "'";
-  for (const std::string& dll : dlls) command += " '" + dll + "'";
-  command += " > '" + list.string() + "'";
-  std::map<std::string, ReferenceExports> result;
-  if (std::system(command.c_str()) != 0) return result;
-  std::ifstream in(list);
-  std::string line;
-  ReferenceExports* current = nullptr;
-  while (std::getline(in, line)) {
-    if (line.starts_with("file ")) {
-      current = &result[line.substr(5)];
-    } else if (line == "warned") {
-      current->warned = true;
-    } else if (line.starts_with("n ")) {  // "n <ordinal> <name as hex> <kind>"
-      std::istringstream words(line.substr(2));
-      std::uint64_t ordinal = 0;
-      std::string hex;
-      words >> ordinal >> hex;
-      current->named.emplace_back(ordinal, HexToBytes(hex));
-    }
-  }
-  return result;
+  for (const PefileExport& entry : dll.named) named.emplace_back(entry.ordinal, entry.name);
+  return named;
 }
 
 // The (ordinal, name) of each row of a listing.
@@ -465,13 +418,14 @@ TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
   gapped.functions.push_back({0, std::nullopt});
   gapped.names.insert(gapped.names.begin() + 1, {{"Gap", 3}, {"OtherGap", 3}});
   const std::string gappedDll = PutDll("gapped.dll", MakePeImage(gapped));
-  const ReferenceExports gappedReference = ReadWithPefile({gappedDll}, directory_)[gappedDll];
+  const PefileDll gappedReference = ReadWithPefile({gappedDll}, directory_)[gappedDll];
   EXPECT_EQ(gappedReference.named.size(), 2u);
-  EXPECT_EQ(RowsOf(RunExports({gappedDll}).output), gappedReference.named);
+  EXPECT_EQ(RowsOf(RunExports({gappedDll}).output), NamedOf(gappedReference));
 
-  const std::vector<std::string> dlls = WineDlls();
+  const std::vector<std::string> dlls =
+      DllsIn({"/usr/lib/x86_64-linux-gnu/wine", "/usr/lib/i386-linux-gnu/wine", "/usr/lib/wine"});
   if (dlls.empty()) GTEST_SKIP() << "no Wine DLLs installed (Debian's wine)";
-  const std::map<std::string, ReferenceExports> reference = ReadWithPefile(dlls, directory_);
+  const std::map<std::string, PefileDll> reference = ReadWithPefile(dlls, directory_);
   ASSERT_EQ(reference.size(), dlls.size());
 
   std::size_t compared = 0, matched = 0, warned = 0, piped = 0;
@@ -481,7 +435,7 @@ TEST_F(ExportsProgram, AgreesWithPefileOnEveryWineDll) {
       continue;
     }
     std::vector<std::pair<std::uint64_t, std::string>> expected;
-    for (const auto& entry : exports.named) {
+    for (const auto& entry : NamedOf(exports)) {
       if (exports::CarriesName(entry.second)) expected.push_back(entry);
     }
     const ProgramRun run = RunExports({"--as", "C:\\LIBS\\MATHX.DLL", dll});
